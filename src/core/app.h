@@ -1,0 +1,48 @@
+// The one context that owns the program-wide objects. main/WinMain creates it; every
+// operation takes what it needs from it by reference. Later modules add their
+// program-wide objects here.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/message_table.h"
+#include "platform/platform.h"
+
+namespace sentrel {
+
+class Prompter;
+
+class App {
+ public:
+  App(Platform& platform, Prompter& prompter) : platform_(platform), prompter_(prompter) {}
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  Platform& GetPlatform() { return platform_; }
+  Prompter& GetPrompter() { return prompter_; }
+  MessageTable& Messages() { return messages_; }
+  const std::string& Message(int index) const { return messages_.Get(index); }
+
+  // Lets pending window messages run, so windows stay alive during long loops. The
+  // Win32 build serves it with a message loop pass; tests hook it (an abort at the
+  // Nth pump, a timer tick).
+  void PumpMessages() {
+    if (pump_) pump_();
+  }
+  void SetMessagePump(std::function<void()> pump) { pump_ = std::move(pump); }
+
+  // Program-wide flags shared by the long operations.
+  bool abortRequested = false;
+  bool reportInProgress = false;
+  bool uploadOfferFlag = false;
+
+ private:
+  Platform& platform_;
+  Prompter& prompter_;
+  MessageTable messages_;
+  std::function<void()> pump_;
+};
+
+}  // namespace sentrel

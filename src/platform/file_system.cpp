@@ -1,0 +1,52 @@
+#include "platform/file_system.h"
+
+#include "core/text.h"
+
+namespace sentrel {
+
+bool FileSystem::WriteFile(const std::string& path, std::string_view bytes) {
+  auto writer = CreateFile(path);
+  if (!writer) return false;
+  bool written = writer->Write(bytes);
+  return writer->Close() && written;
+}
+
+bool FileSystem::ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+  const std::string scratch = path + ".new";
+  if (!WriteFile(scratch, bytes)) {
+    DeleteFile(scratch);
+    return false;
+  }
+  if (!MoveFile(scratch, path, /*replaceExisting=*/true)) {
+    DeleteFile(scratch);
+    return false;
+  }
+  return true;
+}
+
+bool MatchesWildcard(std::string_view name, std::string_view pattern) {
+  if (pattern == "*.*") pattern = "*";
+  // Backtracking over the last '*': on a mismatch, let that star take one more character.
+  size_t n = 0, p = 0;
+  size_t starPattern = std::string_view::npos, starName = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starPattern = ++p;
+      starName = n;
+      continue;
+    }
+    if (p < pattern.size() && (pattern[p] == '?' || LowerChar1252(pattern[p]) == LowerChar1252(name[n]))) {
+      ++p;
+      ++n;
+      continue;
+    }
+    if (starPattern == std::string_view::npos) return false;
+    p = starPattern;
+    n = ++starName;
+  }
+  // Trailing dots and stars of the pattern match the empty rest of the name.
+  while (p < pattern.size() && (pattern[p] == '.' || pattern[p] == '*')) ++p;
+  return p == pattern.size();
+}
+
+}  // namespace sentrel

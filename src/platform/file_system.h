@@ -1,0 +1,95 @@
+// The file system part of the platform. Paths are Windows paths in code page 1252
+// ("C:\Windows\notepad.exe"); names match without regard to case.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sentrel {
+
+// File attribute bits, valued as Windows values them.
+namespace file_attribute {
+constexpr uint32_t kReadOnly = 0x01;
+constexpr uint32_t kHidden = 0x02;
+constexpr uint32_t kSystem = 0x04;
+constexpr uint32_t kDirectory = 0x10;
+constexpr uint32_t kArchive = 0x20;
+constexpr uint32_t kNormal = 0x80;
+}  // namespace file_attribute
+
+struct FileEntry {
+  std::string name;  // the name alone, without its folder
+  uint32_t attributes = 0;
+  uint64_t size = 0;
+  bool IsFolder() const { return (attributes & file_attribute::kDirectory) != 0; }
+};
+
+// A read-only view of a whole file. An empty file maps to an empty view.
+class MappedFile {
+ public:
+  virtual ~MappedFile() = default;
+  virtual const unsigned char* Data() const = 0;
+  virtual uint64_t Length() const = 0;
+};
+
+// A file opened for writing from its start; Close reports whether every byte reached it.
+class FileWriter {
+ public:
+  virtual ~FileWriter() = default;
+  virtual bool Write(std::string_view bytes) = 0;
+  virtual bool Close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The entries that a search for the pattern finds: the pattern's last part may hold
+  // the wildcards * and ?, matched as Windows matches long names. "." and ".." are left out.
+  virtual std::vector<FileEntry> Find(const std::string& pattern) = 0;
+  virtual std::optional<uint32_t> Attributes(const std::string& path) = 0;
+  virtual bool SetAttributes(const std::string& path, uint32_t attributes) = 0;
+
+  // The length of the file opened read-only; nothing when it cannot be opened.
+  virtual std::optional<uint64_t> FileLength(const std::string& path) = 0;
+  virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
+  virtual std::unique_ptr<MappedFile> MapFile(const std::string& path) = 0;
+
+  // Creates the file or truncates it.
+  virtual std::unique_ptr<FileWriter> CreateFile(const std::string& path) = 0;
+  virtual bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) = 0;
+  virtual bool DeleteFile(const std::string& path) = 0;
+  // Renames a file or folder; with replaceExisting an existing target file is replaced
+  // in one step, so a reader sees either the old or the new file, never a mix.
+  virtual bool MoveFile(const std::string& from, const std::string& to, bool replaceExisting) = 0;
+  virtual bool CreateFolder(const std::string& path) = 0;
+  virtual bool RemoveFolder(const std::string& path) = 0;
+
+  // Folders as the system reports them: the Windows and system folders without a
+  // trailing backslash, the temporary folder with one.
+  virtual std::string WindowsFolder() = 0;
+  virtual std::string SystemFolder() = 0;
+  virtual std::string TempFolder() = 0;
+  // The folder of the running executable, with a trailing backslash.
+  virtual std::string ProgramFolder() = 0;
+  // The full path of the running executable.
+  virtual std::string ProgramPath() = 0;
+  virtual bool SetCurrentFolder(const std::string& path) = 0;
+
+  // Creates or truncates the file and writes the bytes; false when any step fails.
+  bool WriteFile(const std::string& path, std::string_view bytes);
+  // Writes beside the file, then moves the new file over it: a failure half-way
+  // (a full disk, the process killed) leaves the old file whole.
+  bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+};
+
+// Windows wildcard matching of one name against one pattern: '*' any run of
+// characters, '?' one character, letters compared without regard to case. As Windows
+// does for long names, a pattern "*.*" matches every name and trailing '?'s may match nothing.
+bool MatchesWildcard(std::string_view name, std::string_view pattern);
+
+}  // namespace sentrel
