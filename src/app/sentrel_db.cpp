@@ -1,0 +1,47 @@
+// sentrel-db: the maintainer's tool for the program's data files.
+#include <iostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/message_listing.h"
+#include "core/message_table.h"
+#include "core/tool_dispatch.h"
+#include "core/version.h"
+
+namespace {
+
+using sentrel::kToolExitOk;
+using sentrel::kToolExitUsage;
+
+int PrintVersion(std::span<const std::string> args, std::ostream& out, std::ostream&) {
+  if (!args.empty()) return kToolExitUsage;
+  out << "sentrel-db " << sentrel::kToolVersion << '\n';
+  return kToolExitOk;
+}
+
+int PrintMessages(std::span<const std::string> args, std::ostream& out, std::ostream&) {
+  if (!args.empty()) return kToolExitUsage;
+  sentrel::WriteMessageListing(sentrel::MessageTable(), out);
+  return kToolExitOk;
+}
+
+// Commands that live in other modules declare their handler in that module's header
+// and take one row here.
+constexpr sentrel::ToolCommand kCommands[] = {
+    {"--version", "", "print the tool's version", PrintVersion},
+    {"messages", "", "print the built-in message table: index, tab, text (bytes escaped as \\xHH)", PrintMessages},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> commandLine(argv + 1, argv + argc);
+  int code = sentrel::DispatchToolCommand("sentrel-db", kCommands, commandLine, std::cout, std::cerr);
+  // A full disk or a closed pipe must not pass for a complete listing.
+  if (!std::cout.flush()) {
+    std::cerr << "sentrel-db: cannot write the output\n";
+    return sentrel::kToolExitFailure;
+  }
+  return code;
+}

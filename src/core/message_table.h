@@ -1,0 +1,32 @@
+// The table of every user-visible text, indexed from 0. Code names a text by its index;
+// a language file may replace most entries, the rest keep their built-in English texts.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace sentrel {
+
+class MessageTable {
+ public:
+  static constexpr int kCount = 199;
+
+  // Filled with the built-in texts.
+  MessageTable();
+
+  // An index outside the table reads as the empty text.
+  const std::string& Get(int index) const;
+
+  // The language file loader's only way in. Refuses (and changes nothing) for the
+  // entries that keep their built-in texts and for indexes outside the table.
+  bool Replace(int index, std::string text);
+  static bool IsReplaceable(int index);
+
+  // The built-in text of an entry; the empty text outside the table.
+  static const std::string& BuiltIn(int index);
+
+ private:
+  std::array<std::string, kCount> texts_;
+};
+
+}  // namespace sentrel
