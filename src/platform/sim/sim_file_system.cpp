@@ -1,0 +1,336 @@
+#include "platform/sim/sim_file_system.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "core/text.h"
+
+namespace sentrel::sim {
+namespace fs = std::filesystem;
+namespace {
+
+bool HasDrive(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+std::vector<std::string> SplitComponents(std::string_view path) {
+  std::vector<std::string> parts;
+  std::string current;
+  auto flush = [&] {
+    if (current == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!current.empty() && current != ".") {
+      parts.push_back(current);
+    }
+    current.clear();
+  };
+  for (char c : path) {
+    if (c == '\\' || c == '/') {
+      flush();
+    } else {
+      current.push_back(c);
+    }
+  }
+  flush();
+  return parts;
+}
+
+// The entry of the host folder whose name equals the given one without regard to case.
+std::optional<fs::path> FindChildNoCase(const fs::path& folder, const std::string& name) {
+  std::error_code error;
+  fs::path exact = folder / name;
+  if (fs::exists(fs::symlink_status(exact, error))) return exact;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (EqualsNoCase(entry.path().filename().string(), name)) return entry.path();
+  }
+  return std::nullopt;
+}
+
+class SimMappedFile : public MappedFile {
+ public:
+  SimMappedFile(void* data, uint64_t length) : data_(data), length_(length) {}
+  ~SimMappedFile() override {
+    if (data_ != nullptr) munmap(data_, length_);
+  }
+  const unsigned char* Data() const override { return static_cast<const unsigned char*>(data_); }
+  uint64_t Length() const override { return length_; }
+
+ private:
+  void* data_;
+  uint64_t length_;
+};
+
+class SimFileWriter : public FileWriter {
+ public:
+  explicit SimFileWriter(std::FILE* file) : file_(file) {}
+  ~SimFileWriter() override { Close(); }
+  bool Write(std::string_view bytes) override {
+    if (file_ == nullptr) return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
+    failed_ = true;
+    return false;
+  }
+  bool Close() override {
+    if (file_ == nullptr) return !failed_;
+    bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    failed_ = failed_ || !closed;
+    return !failed_;
+  }
+
+ private:
+  std::FILE* file_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+SimFileSystem::SimFileSystem(fs::path root) : root_(std::move(root)) {
+  std::error_code error;
+  fs::create_directories(root_ / "C", error);
+}
+
+std::string SimFileSystem::Absolute(const std::string& path) const {
+  if (HasDrive(path)) return path;
+  if (!path.empty() && (path[0] == '\\' || path[0] == '/')) return currentFolder_.substr(0, 2) + path;
+  return currentFolder_ + "\\" + path;
+}
+
+std::optional<fs::path> SimFileSystem::HostPath(const std::string& windowsPath) const {
+  std::string absolute = Absolute(windowsPath);
+  if (!HasDrive(absolute)) return std::nullopt;
+  fs::path host = root_ / std::string(1, UpperChar1252(absolute[0]));
+  bool parentExists = fs::is_directory(host);
+  for (const auto& part : SplitComponents(std::string_view(absolute).substr(2))) {
+    if (parentExists) {
+      if (auto found = FindChildNoCase(host, part)) {
+        host = *found;
+        parentExists = fs::is_directory(host);
+        continue;
+      }
+    }
+    host /= part;
+    parentExists = false;
+  }
+  return host;
+}
+
+std::string SimFileSystem::AttributeKey(const fs::path& host) const { return ToLower1252(host.string()); }
+
+bool SimFileSystem::IsLocked(const fs::path& host) const { return locks_.count(AttributeKey(host)) != 0; }
+
+bool SimFileSystem::IsReadOnly(const fs::path& host) const {
+  auto found = extraAttributes_.find(AttributeKey(host));
+  return found != extraAttributes_.end() && (found->second & file_attribute::kReadOnly) != 0;
+}
+
+uint32_t SimFileSystem::AttributesOf(const fs::path& host) const {
+  auto found = extraAttributes_.find(AttributeKey(host));
+  if (fs::is_directory(host)) {
+    return file_attribute::kDirectory | (found == extraAttributes_.end() ? 0 : found->second);
+  }
+  if (found == extraAttributes_.end()) return file_attribute::kArchive;
+  return found->second == 0 ? file_attribute::kNormal : found->second;
+}
+
+std::vector<FileEntry> SimFileSystem::Find(const std::string& pattern) {
+  std::string absolute = Absolute(pattern);
+  size_t cut = absolute.find_last_of("\\/");
+  if (cut == std::string::npos || cut + 1 == absolute.size()) return {};
+  std::string namePattern = absolute.substr(cut + 1);
+  auto folder = HostPath(absolute.substr(0, cut + 1));
+  std::vector<FileEntry> entries;
+  if (!folder || !fs::is_directory(*folder)) return entries;
+  auto addEntry = [&](const fs::path& host) {
+    FileEntry entry;
+    entry.name = host.filename().string();
+    entry.attributes = AttributesOf(host);
+    std::error_code error;
+    if (!entry.IsFolder()) entry.size = fs::file_size(host, error);
+    if (error) entry.size = 0;
+    entries.push_back(std::move(entry));
+  };
+  if (!HasWildcard(namePattern)) {
+    if (auto found = FindChildNoCase(*folder, namePattern)) addEntry(*found);
+    return entries;
+  }
+  std::error_code error;
+  for (const auto& child : fs::directory_iterator(*folder, error)) {
+    if (MatchesWildcard(child.path().filename().string(), namePattern)) addEntry(child.path());
+  }
+  return entries;
+}
+
+std::optional<uint32_t> SimFileSystem::Attributes(const std::string& path) {
+  auto host = HostPath(path);
+  if (!host || !fs::exists(*host)) return std::nullopt;
+  return AttributesOf(*host);
+}
+
+bool SimFileSystem::SetAttributes(const std::string& path, uint32_t attributes) {
+  auto host = HostPath(path);
+  if (!host || !fs::exists(*host)) return false;
+  constexpr uint32_t kSettable = file_attribute::kReadOnly | file_attribute::kHidden | file_attribute::kSystem |
+                                 file_attribute::kArchive;
+  extraAttributes_[AttributeKey(*host)] = attributes & kSettable;
+  return true;
+}
+
+std::optional<uint64_t> SimFileSystem::FileLength(const std::string& path) {
+  auto host = HostPath(path);
+  if (!host || !fs::is_regular_file(*host)) return std::nullopt;
+  std::error_code error;
+  auto length = fs::file_size(*host, error);
+  if (error) return std::nullopt;
+  return length;
+}
+
+std::optional<std::string> SimFileSystem::ReadFile(const std::string& path) {
+  auto host = HostPath(path);
+  if (!host || !fs::is_regular_file(*host)) return std::nullopt;
+  std::ifstream in(*host, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+std::unique_ptr<MappedFile> SimFileSystem::MapFile(const std::string& path) {
+  auto host = HostPath(path);
+  if (!host || !fs::is_regular_file(*host)) return nullptr;
+  int descriptor = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0) {
+    ::close(descriptor);
+    return nullptr;
+  }
+  auto length = static_cast<uint64_t>(info.st_size);
+  void* data = nullptr;
+  if (length > 0) {
+    data = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor, 0);
+    if (data == MAP_FAILED) {
+      ::close(descriptor);
+      return nullptr;
+    }
+    ::madvise(data, length, MADV_SEQUENTIAL);
+  }
+  ::close(descriptor);
+  return std::make_unique<SimMappedFile>(data, length);
+}
+
+std::unique_ptr<FileWriter> SimFileSystem::CreateFile(const std::string& path) {
+  auto host = HostPath(path);
+  if (!host || fs::is_directory(*host) || !fs::is_directory(host->parent_path())) return nullptr;
+  if (IsLocked(*host) || IsReadOnly(*host)) return nullptr;
+  std::FILE* file = std::fopen(host->c_str(), "wb");
+  if (file == nullptr) return nullptr;
+  return std::make_unique<SimFileWriter>(file);
+}
+
+bool SimFileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
+  auto source = HostPath(from);
+  auto target = HostPath(to);
+  if (!source || !target || !fs::is_regular_file(*source)) return false;
+  if (fs::exists(*target)) {
+    if (failIfExists || fs::is_directory(*target) || IsLocked(*target) || IsReadOnly(*target)) return false;
+  }
+  if (!fs::is_directory(target->parent_path())) return false;
+  std::error_code error;
+  fs::copy_file(*source, *target, fs::copy_options::overwrite_existing, error);
+  return !error;
+}
+
+bool SimFileSystem::DeleteFile(const std::string& path) {
+  auto host = HostPath(path);
+  if (!host || !fs::is_regular_file(*host)) return false;
+  if (IsLocked(*host) || IsReadOnly(*host)) return false;
+  std::error_code error;
+  if (!fs::remove(*host, error)) return false;
+  extraAttributes_.erase(AttributeKey(*host));
+  return true;
+}
+
+bool SimFileSystem::MoveFile(const std::string& from, const std::string& to, bool replaceExisting) {
+  auto source = HostPath(from);
+  auto target = HostPath(to);
+  if (!source || !target || !fs::exists(*source)) return false;
+  if (!fs::is_directory(target->parent_path())) return false;
+  bool renameOnly = AttributeKey(*source) == AttributeKey(*target);
+  if (fs::exists(*target) && !renameOnly) {
+    if (!replaceExisting || fs::is_directory(*target) || fs::is_directory(*source)) return false;
+    if (IsLocked(*target) || IsReadOnly(*target)) return false;
+  }
+  std::error_code error;
+  fs::rename(*source, *target, error);
+  if (error) return false;
+  auto attributes = extraAttributes_.find(AttributeKey(*source));
+  if (attributes != extraAttributes_.end()) {
+    uint32_t bits = attributes->second;
+    extraAttributes_.erase(attributes);
+    extraAttributes_[AttributeKey(*target)] = bits;
+  } else {
+    extraAttributes_.erase(AttributeKey(*target));
+  }
+  return true;
+}
+
+bool SimFileSystem::CreateFolder(const std::string& path) {
+  auto host = HostPath(path);
+  if (!host || fs::exists(*host) || !fs::is_directory(host->parent_path())) return false;
+  std::error_code error;
+  return fs::create_directory(*host, error);
+}
+
+bool SimFileSystem::RemoveFolder(const std::string& path) {
+  auto host = HostPath(path);
+  if (!host || !fs::is_directory(*host) || !fs::is_empty(*host)) return false;
+  std::error_code error;
+  if (!fs::remove(*host, error)) return false;
+  extraAttributes_.erase(AttributeKey(*host));
+  return true;
+}
+
+std::string SimFileSystem::ProgramFolder() { return std::string(FolderPart(programPath_)) + "\\"; }
+
+bool SimFileSystem::SetCurrentFolder(const std::string& path) {
+  auto host = HostPath(path);
+  if (!host || !fs::is_directory(*host)) return false;
+  std::string absolute = Absolute(path);
+  while (absolute.size() > 3 && (absolute.back() == '\\' || absolute.back() == '/')) absolute.pop_back();
+  currentFolder_ = absolute;
+  return true;
+}
+
+bool SimFileSystem::PutFile(const std::string& path, std::string_view bytes) {
+  auto host = HostPath(path);
+  if (!host) return false;
+  std::error_code error;
+  fs::create_directories(host->parent_path(), error);
+  // Creating the folders may have made an earlier-missing part exist under another case; look again.
+  host = HostPath(path);
+  std::ofstream out(*host, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+void SimFileSystem::LockFile(const std::string& path) {
+  if (auto host = HostPath(path)) ++locks_[AttributeKey(*host)];
+}
+
+void SimFileSystem::UnlockFile(const std::string& path) {
+  auto host = HostPath(path);
+  if (!host) return;
+  auto found = locks_.find(AttributeKey(*host));
+  if (found != locks_.end() && --found->second == 0) locks_.erase(found);
+}
+
+}  // namespace sentrel::sim

@@ -1,0 +1,68 @@
+// The simulated machine's file system: Windows paths over host folders.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace sentrel::sim {
+
+class SimFileSystem : public FileSystem {
+ public:
+  explicit SimFileSystem(std::filesystem::path root);
+
+  std::vector<FileEntry> Find(const std::string& pattern) override;
+  std::optional<uint32_t> Attributes(const std::string& path) override;
+  bool SetAttributes(const std::string& path, uint32_t attributes) override;
+  std::optional<uint64_t> FileLength(const std::string& path) override;
+  std::optional<std::string> ReadFile(const std::string& path) override;
+  std::unique_ptr<MappedFile> MapFile(const std::string& path) override;
+  std::unique_ptr<FileWriter> CreateFile(const std::string& path) override;
+  bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) override;
+  bool DeleteFile(const std::string& path) override;
+  bool MoveFile(const std::string& from, const std::string& to, bool replaceExisting) override;
+  bool CreateFolder(const std::string& path) override;
+  bool RemoveFolder(const std::string& path) override;
+  std::string WindowsFolder() override { return windowsFolder_; }
+  std::string SystemFolder() override { return windowsFolder_ + "\\system32"; }
+  std::string TempFolder() override { return tempFolder_; }
+  std::string ProgramFolder() override;
+  std::string ProgramPath() override { return programPath_; }
+  bool SetCurrentFolder(const std::string& path) override;
+
+  // Set-up for tests.
+  const std::filesystem::path& Root() const { return root_; }
+  void SetProgramPath(const std::string& path) { programPath_ = path; }
+  void SetTempFolder(const std::string& path) { tempFolder_ = path; }
+  const std::string& CurrentFolder() const { return currentFolder_; }
+  // The host path a Windows path lives at: existing parts are found without regard
+  // to case, missing parts are taken as written. Nothing for a path without a drive.
+  std::optional<std::filesystem::path> HostPath(const std::string& windowsPath) const;
+  // Creates the file with its folders; for fixtures.
+  bool PutFile(const std::string& path, std::string_view bytes);
+  // Holds the file open as a running program holds its image: it can be read but not
+  // written, deleted or replaced until released.
+  void LockFile(const std::string& path);
+  void UnlockFile(const std::string& path);
+
+ private:
+  std::string Absolute(const std::string& path) const;
+  std::string AttributeKey(const std::filesystem::path& host) const;
+  uint32_t AttributesOf(const std::filesystem::path& host) const;
+  bool IsLocked(const std::filesystem::path& host) const;
+  bool IsReadOnly(const std::filesystem::path& host) const;
+
+  std::filesystem::path root_;
+  std::string windowsFolder_ = "C:\\Windows";
+  std::string tempFolder_ = "C:\\Users\\user\\AppData\\Local\\Temp\\";
+  std::string programPath_ = "C:\\Program Files\\Sentrel Pro\\sentrel.exe";
+  std::string currentFolder_ = "C:\\";
+  // Attribute bits that a host file cannot carry (hidden, system, read-only), by lower-cased host path.
+  std::map<std::string, uint32_t> extraAttributes_;
+  std::map<std::string, int> locks_;
+};
+
+}  // namespace sentrel::sim

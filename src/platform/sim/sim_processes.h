@@ -1,0 +1,36 @@
+// The simulated machine's processes: a table that a test fills.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/processes.h"
+
+namespace sentrel::sim {
+
+struct SimProcess {
+  uint32_t id = 0;
+  std::string executable;                // the snapshot's executable field
+  std::optional<std::string> fullPath;   // nothing: the process cannot be opened
+  bool terminable = true;
+};
+
+class SimProcesses : public Processes {
+ public:
+  std::optional<std::vector<ProcessSnapshotEntry>> Snapshot() override;
+  std::optional<std::string> FullPath(uint32_t id) override;
+  bool Terminate(uint32_t id) override;
+
+  void Add(SimProcess process) { table_.push_back(std::move(process)); }
+  const std::vector<SimProcess>& Table() const { return table_; }
+  const std::vector<uint32_t>& Terminated() const { return terminated_; }
+  void FailSnapshot(bool fail) { snapshotFails_ = fail; }
+
+ private:
+  std::vector<SimProcess> table_;
+  std::vector<uint32_t> terminated_;
+  bool snapshotFails_ = false;
+};
+
+}  // namespace sentrel::sim

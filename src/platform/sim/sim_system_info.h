@@ -1,0 +1,45 @@
+// The simulated machine's system information: a Windows 7 SP1 x64 workstation by default.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/system_info.h"
+
+namespace sentrel::sim {
+
+class SimSystemInfo : public SystemInfo {
+ public:
+  SimSystemInfo();
+
+  std::optional<OsVersionRecord> OsVersion() override;
+  uint16_t NativeArchitecture() override { return architecture_; }
+  std::optional<std::string> UserName() override { return userName_; }
+  std::vector<std::pair<std::string, std::string>> FileVersionStrings(
+      const std::string& path, const std::vector<std::string>& names) override;
+  LocalTime Now() override;
+  // The formats of the English (United States) locale: "M/d/yyyy" and "h:mm:ss tt".
+  std::string FormatShortDate(const LocalTime& time) override;
+  std::string FormatLongTime(const LocalTime& time) override;
+
+  // Set-up for tests.
+  void SetOsVersion(std::optional<OsVersionRecord> record, int failuresFirst = 0);
+  void SetNativeArchitecture(uint16_t architecture) { architecture_ = architecture; }
+  void SetUserName(std::optional<std::string> name) { userName_ = std::move(name); }
+  void SetFileVersionStrings(const std::string& path, std::vector<std::pair<std::string, std::string>> strings);
+  // A fixed clock; without one, Now() is the host's local time.
+  void SetNow(std::optional<LocalTime> time) { now_ = time; }
+  int OsVersionCalls() const { return osVersionCalls_; }
+
+ private:
+  std::optional<OsVersionRecord> version_;
+  int failuresLeft_ = 0;
+  int osVersionCalls_ = 0;
+  uint16_t architecture_;
+  std::optional<std::string> userName_ = "user";
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> versionStrings_;
+  std::optional<LocalTime> now_;
+};
+
+}  // namespace sentrel::sim

@@ -1,0 +1,182 @@
+// What every file system implementation must do.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/text.h"
+#include "platform/contract/test_machine.h"
+
+namespace sentrel::contract {
+namespace {
+
+class FileSystemContract : public testing::Test {
+ protected:
+  std::unique_ptr<TestMachine> machine_ = MakeTestMachine();
+  FileSystem& files_ = machine_->GetPlatform().GetFileSystem();
+  std::string dir_ = machine_->ScratchFolder();
+
+  std::string At(const std::string& name) { return dir_ + "\\" + name; }
+
+  std::vector<std::string> FoundNames(const std::string& pattern) {
+    std::vector<std::string> names;
+    for (const auto& entry : files_.Find(pattern)) names.push_back(entry.name);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(FileSystemContract, WrittenFileReadsBackWhole) {
+  const std::string bytes("MZ\0\x90\xFF tail", 10);
+  ASSERT_TRUE(files_.WriteFile(At("Data.bin"), bytes));
+  EXPECT_EQ(files_.ReadFile(At("data.BIN")), bytes);
+  EXPECT_EQ(files_.FileLength(At("DATA.bin")), 10u);
+  auto mapped = files_.MapFile(At("data.bin"));
+  ASSERT_NE(mapped, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped->Data()), mapped->Length()), bytes);
+}
+
+TEST_F(FileSystemContract, EmptyFileMapsToAnEmptyView) {
+  ASSERT_TRUE(files_.WriteFile(At("empty.txt"), ""));
+  auto mapped = files_.MapFile(At("empty.txt"));
+  ASSERT_NE(mapped, nullptr);
+  EXPECT_EQ(mapped->Length(), 0u);
+  EXPECT_EQ(files_.FileLength(At("empty.txt")), 0u);
+}
+
+TEST_F(FileSystemContract, MissingFileCannotBeRead) {
+  EXPECT_EQ(files_.ReadFile(At("absent.txt")), std::nullopt);
+  EXPECT_EQ(files_.FileLength(At("absent.txt")), std::nullopt);
+  EXPECT_EQ(files_.MapFile(At("absent.txt")), nullptr);
+  EXPECT_EQ(files_.Attributes(At("absent.txt")), std::nullopt);
+  EXPECT_FALSE(files_.DeleteFile(At("absent.txt")));
+  EXPECT_EQ(files_.CreateFile(At("no-such-folder\\x.txt")), nullptr);
+}
+
+TEST_F(FileSystemContract, FindMatchesWildcardsWithoutRegardToCase) {
+  for (const char* name : {"a.exe", "B.EXE", "abc.txt", "readme", "abd.txt.bak"}) {
+    ASSERT_TRUE(files_.WriteFile(At(name), "x"));
+  }
+  ASSERT_TRUE(files_.CreateFolder(At("Sub")));
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"*.exe", {"B.EXE", "a.exe"}},
+      {"*.TXT", {"abc.txt"}},
+      {"a?c.txt", {"abc.txt"}},
+      {"ab?.txt*", {"abc.txt", "abd.txt.bak"}},
+      {"README", {"readme"}},
+      {"*", {"B.EXE", "Sub", "a.exe", "abc.txt", "abd.txt.bak", "readme"}},
+      {"*.*", {"B.EXE", "Sub", "a.exe", "abc.txt", "abd.txt.bak", "readme"}},
+      {"sub", {"Sub"}},
+      {"nothing*", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FoundNames(At(c.pattern)), c.names) << c.pattern;
+  }
+  EXPECT_TRUE(files_.Find(At("missing-folder\\*")).empty());
+}
+
+TEST_F(FileSystemContract, FindReportsSizeAndKind) {
+  ASSERT_TRUE(files_.WriteFile(At("five.txt"), "12345"));
+  ASSERT_TRUE(files_.CreateFolder(At("folder")));
+  auto file = files_.Find(At("five.txt"));
+  ASSERT_EQ(file.size(), 1u);
+  EXPECT_EQ(file[0].size, 5u);
+  EXPECT_FALSE(file[0].IsFolder());
+  auto folder = files_.Find(At("folder"));
+  ASSERT_EQ(folder.size(), 1u);
+  EXPECT_TRUE(folder[0].IsFolder());
+  EXPECT_TRUE((*files_.Attributes(At("folder")) & file_attribute::kDirectory) != 0);
+}
+
+TEST_F(FileSystemContract, ReadOnlyFileResistsDeletionUntilCleared) {
+  ASSERT_TRUE(files_.WriteFile(At("locked.dll"), "x"));
+  ASSERT_TRUE(files_.SetAttributes(At("locked.dll"), file_attribute::kReadOnly | file_attribute::kHidden));
+  uint32_t attributes = *files_.Attributes(At("locked.dll"));
+  EXPECT_TRUE(attributes & file_attribute::kReadOnly);
+  EXPECT_TRUE(attributes & file_attribute::kHidden);
+  EXPECT_FALSE(files_.DeleteFile(At("locked.dll")));
+  EXPECT_EQ(files_.CreateFile(At("locked.dll")), nullptr);
+  ASSERT_TRUE(files_.SetAttributes(At("locked.dll"), file_attribute::kNormal));
+  EXPECT_FALSE(*files_.Attributes(At("locked.dll")) & file_attribute::kReadOnly);
+  EXPECT_TRUE(files_.DeleteFile(At("locked.dll")));
+  EXPECT_EQ(files_.Attributes(At("locked.dll")), std::nullopt);
+}
+
+TEST_F(FileSystemContract, CopyAndMoveRespectExistingTargets) {
+  ASSERT_TRUE(files_.WriteFile(At("one.txt"), "one"));
+  ASSERT_TRUE(files_.WriteFile(At("two.txt"), "two"));
+  EXPECT_FALSE(files_.CopyFile(At("one.txt"), At("two.txt"), /*failIfExists=*/true));
+  EXPECT_EQ(files_.ReadFile(At("two.txt")), "two");
+  EXPECT_TRUE(files_.CopyFile(At("one.txt"), At("two.txt"), /*failIfExists=*/false));
+  EXPECT_EQ(files_.ReadFile(At("two.txt")), "one");
+
+  ASSERT_TRUE(files_.WriteFile(At("three.txt"), "three"));
+  EXPECT_FALSE(files_.MoveFile(At("three.txt"), At("one.txt"), /*replaceExisting=*/false));
+  EXPECT_TRUE(files_.MoveFile(At("three.txt"), At("one.txt"), /*replaceExisting=*/true));
+  EXPECT_EQ(files_.ReadFile(At("one.txt")), "three");
+  EXPECT_EQ(files_.ReadFile(At("three.txt")), std::nullopt);
+  EXPECT_TRUE(files_.MoveFile(At("one.txt"), At("renamed.del"), false));
+  EXPECT_EQ(files_.ReadFile(At("renamed.del")), "three");
+}
+
+TEST_F(FileSystemContract, AtomicReplaceLeavesOnlyTheNewFile) {
+  ASSERT_TRUE(files_.WriteFile(At("files.dat"), "old content"));
+  ASSERT_TRUE(files_.ReplaceFileAtomically(At("files.dat"), "new"));
+  EXPECT_EQ(files_.ReadFile(At("files.dat")), "new");
+  EXPECT_EQ(files_.Find(At("*")).size(), 1u);
+  ASSERT_TRUE(files_.ReplaceFileAtomically(At("fresh.dat"), "made"));
+  EXPECT_EQ(files_.ReadFile(At("fresh.dat")), "made");
+}
+
+TEST_F(FileSystemContract, FailedAtomicReplaceKeepsTheOldFile) {
+  ASSERT_TRUE(files_.WriteFile(At("keep.dat"), "old"));
+  ASSERT_TRUE(files_.SetAttributes(At("keep.dat"), file_attribute::kReadOnly));
+  EXPECT_FALSE(files_.ReplaceFileAtomically(At("keep.dat"), "new"));
+  EXPECT_EQ(files_.ReadFile(At("keep.dat")), "old");
+  EXPECT_EQ(files_.Find(At("*")).size(), 1u);
+  files_.SetAttributes(At("keep.dat"), file_attribute::kNormal);
+}
+
+TEST_F(FileSystemContract, FoldersAreMadeOneLevelAtATimeAndRemovedWhenEmpty) {
+  EXPECT_FALSE(files_.CreateFolder(At("a\\b")));
+  ASSERT_TRUE(files_.CreateFolder(At("a")));
+  EXPECT_FALSE(files_.CreateFolder(At("A")));
+  ASSERT_TRUE(files_.CreateFolder(At("a\\b")));
+  ASSERT_TRUE(files_.WriteFile(At("a\\b\\x.txt"), "x"));
+  EXPECT_FALSE(files_.RemoveFolder(At("a\\b")));
+  ASSERT_TRUE(files_.DeleteFile(At("A\\B\\X.TXT")));
+  EXPECT_TRUE(files_.RemoveFolder(At("a\\b")));
+  EXPECT_TRUE(files_.RemoveFolder(At("a")));
+}
+
+TEST_F(FileSystemContract, SystemFoldersHaveTheirUsualShape) {
+  std::string windows = files_.WindowsFolder();
+  std::string system = files_.SystemFolder();
+  std::string temp = files_.TempFolder();
+  ASSERT_GE(windows.size(), 3u);
+  EXPECT_EQ(windows[1], ':');
+  EXPECT_NE(windows.back(), '\\');
+  EXPECT_TRUE(ContainsNoCase(system, windows + "\\")) << system;
+  EXPECT_TRUE(EqualsNoCase(FileNamePart(system), "system32")) << system;
+  ASSERT_FALSE(temp.empty());
+  EXPECT_EQ(temp.back(), '\\');
+  EXPECT_TRUE(files_.Attributes(temp.substr(0, temp.size() - 1)).has_value());
+  std::string program = files_.ProgramFolder();
+  EXPECT_EQ(program.back(), '\\');
+  EXPECT_EQ(files_.ProgramPath().rfind(program, 0), 0u);
+}
+
+TEST_F(FileSystemContract, RelativePathsFollowTheCurrentFolder) {
+  ASSERT_TRUE(files_.WriteFile(At("here.txt"), "here"));
+  ASSERT_TRUE(files_.SetCurrentFolder(dir_));
+  EXPECT_EQ(files_.ReadFile("here.txt"), "here");
+  EXPECT_FALSE(files_.SetCurrentFolder(At("missing")));
+  EXPECT_EQ(files_.ReadFile("here.txt"), "here");
+  files_.SetCurrentFolder(files_.WindowsFolder());
+}
+
+}  // namespace
+}  // namespace sentrel::contract
