@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the native and Windows programs and runs them on the
+# bundled demo: the Windows programs under Wine, the maintainer's tool natively.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$here/scripts/setup.sh"
+"$here/scripts/build.sh" native win64
+
+echo "== sentrel-cli.exe under Wine"
+"$here/scripts/wine-run.sh" "$here/build/win64/src/app/sentrel-cli.exe" --version
+echo "== sentrel-db.exe under Wine"
+"$here/scripts/wine-run.sh" "$here/build/win64/src/app/sentrel-db.exe" --version
+echo "== sentrel-db natively"
+"$here/build/native/src/app/sentrel-db" --version
+"$here/build/native/src/app/sentrel-db" messages | head -n 5

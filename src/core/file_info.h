@@ -1,0 +1,24 @@
+// Facts about a file that reports, the index and the scan all ask for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace sentrel {
+
+// The digest of empty input, which also stands for a file that cannot be read.
+inline constexpr const char* kEmptyDigest = "d41d8cd98f00b204e9800998ecf8427e";
+
+// The MD5 of the whole file as 32 lower-case hex digits, read through a read-only mapping.
+std::string FileDigestText(FileSystem& files, const std::string& path);
+
+// The length of the file opened read-only; 0 when it cannot be opened.
+uint64_t FileSize(FileSystem& files, const std::string& path);
+
+// A path (wildcards allowed) is present when a search finds a file, not a folder,
+// under it, or else when it opens read-only and holds more than 10 bytes.
+bool IsFilePresent(FileSystem& files, const std::string& path);
+
+}  // namespace sentrel
