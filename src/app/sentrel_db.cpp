@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/db_file_commands.h"
 #include "core/message_listing.h"
 #include "core/message_table.h"
 #include "core/tool_dispatch.h"
@@ -31,6 +32,13 @@ int PrintMessages(std::span<const std::string> args, std::ostream& out, std::ost
 constexpr sentrel::ToolCommand kCommands[] = {
     {"--version", "", "print the tool's version", PrintVersion},
     {"messages", "", "print the built-in message table: index, tab, text (bytes escaped as \\xHH)", PrintMessages},
+    {"pack", "<source.txt> <files.dat>", "make files.dat from a signature source (bzip2, scrambled)",
+     sentrel::PackCommand},
+    {"unpack", "<files.dat> [<source.txt>]", "the text of files.dat (to standard output without a target)",
+     sentrel::UnpackCommand},
+    {"encode", "<in> <out>", "scramble any data file", sentrel::EncodeCommand},
+    {"decode", "<in> <out>", "unscramble any data file", sentrel::DecodeCommand},
+    {"lint", "<source.txt>", "list the lines the scanner reads differently from how they look", sentrel::LintCommand},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/message_table.h"
+#include "db/signature_database.h"
 #include "platform/platform.h"
 
 namespace sentrel {
@@ -23,6 +24,7 @@ class App {
   Platform& GetPlatform() { return platform_; }
   Prompter& GetPrompter() { return prompter_; }
   MessageTable& Messages() { return messages_; }
+  SignatureDatabase& Database() { return database_; }
   const std::string& Message(int index) const { return messages_.Get(index); }
 
   // Lets pending window messages run, so windows stay alive during long loops. The
@@ -42,6 +44,7 @@ class App {
   Platform& platform_;
   Prompter& prompter_;
   MessageTable messages_;
+  SignatureDatabase database_;
   std::function<void()> pump_;
 };
 

@@ -1,0 +1,139 @@
+#include "app/db_file_commands.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "core/tool_dispatch.h"
+#include "db/database_source.h"
+#include "db/scrambler.h"
+#include "db/signature_lint.h"
+
+namespace sentrel {
+namespace {
+
+constexpr const char* kTool = "sentrel-db";
+
+std::optional<std::string> ReadHostFile(const std::string& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// Writes beside the target and moves the new file into place, so a failure leaves
+// either the old file or none, never a part of the new one.
+bool WriteHostFileWhole(const std::string& path, const std::string& bytes) {
+  const std::filesystem::path target(path);
+  std::filesystem::path scratch = target;
+  scratch += ".partial";
+  std::error_code error;
+  {
+    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::filesystem::remove(scratch, error);
+      return false;
+    }
+  }
+  std::filesystem::rename(scratch, target, error);
+  if (error) {
+    // Some runtimes will not rename over an existing file.
+    std::error_code removeError;
+    std::filesystem::remove(target, removeError);
+    error.clear();
+    std::filesystem::rename(scratch, target, error);
+  }
+  if (error) {
+    std::filesystem::remove(scratch, error);
+    return false;
+  }
+  return true;
+}
+
+int Fail(std::ostream& err, const std::string& file, const std::string& message) {
+  err << kTool << ": " << file << ": " << message << '\n';
+  return kToolExitFailure;
+}
+
+std::optional<std::string> ReadInput(const std::string& path, std::ostream& err) {
+  auto bytes = ReadHostFile(path);
+  if (!bytes) Fail(err, path, "cannot read the file");
+  return bytes;
+}
+
+int WriteOutput(const std::string& path, const std::string& bytes, std::ostream& err) {
+  if (!WriteHostFileWhole(path, bytes)) return Fail(err, path, "cannot write the file");
+  return kToolExitOk;
+}
+
+int Scramble(std::span<const std::string> args, std::ostream& err, bool encode) {
+  if (args.size() != 2) return kToolExitUsage;
+  auto input = ReadInput(args[0], err);
+  if (!input) return kToolExitFailure;
+  return WriteOutput(args[1], encode ? Encode(*input) : Decode(*input), err);
+}
+
+}  // namespace
+
+int PackCommand(std::span<const std::string> args, std::ostream&, std::ostream& err) {
+  if (args.size() != 2) return kToolExitUsage;
+  auto source = ReadInput(args[0], err);
+  if (!source) return kToolExitFailure;
+  PackResult packed = PackDatabaseSource(*source);
+  if (!packed.fileBytes) return Fail(err, args[0], packed.error);
+  return WriteOutput(args[1], *packed.fileBytes, err);
+}
+
+int UnpackCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.empty() || args.size() > 2) return kToolExitUsage;
+  auto file = ReadInput(args[0], err);
+  if (!file) return kToolExitFailure;
+  UnpackResult unpacked = UnpackDatabaseFile(*file);
+  if (!unpacked.text) return Fail(err, args[0], unpacked.error);
+  if (args.size() == 2) return WriteOutput(args[1], *unpacked.text, err);
+#ifdef _WIN32
+  // The text carries its own CR LF pairs; the console runtime must not add more.
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  out.write(unpacked.text->data(), static_cast<std::streamsize>(unpacked.text->size()));
+  return kToolExitOk;
+}
+
+int EncodeCommand(std::span<const std::string> args, std::ostream&, std::ostream& err) {
+  return Scramble(args, err, /*encode=*/true);
+}
+
+int DecodeCommand(std::span<const std::string> args, std::ostream&, std::ostream& err) {
+  return Scramble(args, err, /*encode=*/false);
+}
+
+int LintCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 1) return kToolExitUsage;
+  auto source = ReadInput(args[0], err);
+  if (!source) return kToolExitFailure;
+  const auto problems = LintDatabaseSource(*source);
+  for (const SourceProblem& problem : problems) {
+    out << args[0] << ':';
+    if (problem.lineNumber) out << problem.lineNumber << ':';
+    out << ' ' << problem.message << '\n';
+  }
+  if (problems.empty()) return kToolExitOk;
+  err << kTool << ": " << args[0] << ": " << problems.size() << (problems.size() == 1 ? " problem" : " problems")
+      << '\n';
+  return kToolExitFailure;
+}
+
+}  // namespace sentrel

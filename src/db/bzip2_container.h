@@ -1,0 +1,32 @@
+// The bzip2 layer of the signature database: decompression into the in-memory
+// database, and compression for the maintainer's tool.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "db/memory_stream.h"
+
+namespace sentrel {
+
+// The size of the pieces in which decompressed data is collected.
+inline constexpr size_t kDecompressPieceLength = 65536;
+
+// The decompressed bytes of bzip2 data; nothing when the data is not bzip2, is
+// damaged or ends before its end-of-stream mark. Streams written back to back (as
+// parallel compressors write them) decompress as one text.
+std::optional<std::string> Bzip2Decompress(std::string_view compressed);
+
+// Replaces the stream's content by its decompression and rewinds it; returns false
+// and leaves the content untouched when it is not valid bzip2 data.
+bool DecompressInPlace(MemoryStream& stream);
+
+// One bzip2 stream of the bytes, with 900 kB blocks; nothing only when libbz2 fails.
+std::optional<std::string> Bzip2Compress(std::string_view plain);
+
+// Whether the bytes begin as a bzip2 stream does ("BZh" and a block size digit).
+bool HasBzip2Signature(std::string_view bytes);
+
+}  // namespace sentrel

@@ -1,0 +1,44 @@
+// Folder macros: "%%name%%" texts in signature lines that stand for the folders
+// Windows keeps in different places on every machine.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "scan/system_folders.h"
+
+namespace sentrel {
+
+class FolderMacros {
+ public:
+  explicit FolderMacros(SystemFolders& folders) : folders_(folders) {}
+
+  // Replaces every macro, exactly and with regard to case: the long forms in their
+  // order, then the short forms in the same order. A text without "%%" comes back
+  // unchanged.
+  std::string Expand(std::string_view text);
+
+ private:
+  const std::string& FolderOf(int source);
+
+  SystemFolders& folders_;
+};
+
+// One macro and what it stands for, in the order of replacement.
+struct FolderMacro {
+  std::string_view text;
+  int source;  // a CSIDL number, or one of the negative folder sources below
+};
+
+namespace macro_source {
+constexpr int kTempFolder = -1;
+constexpr int kUserName = -2;
+constexpr int kCommonFilesFolder = -3;
+constexpr int kWindowsFolder = -4;
+}  // namespace macro_source
+
+// Every macro in the order in which it is replaced.
+std::span<const FolderMacro> FolderMacroSequence();
+
+}  // namespace sentrel
