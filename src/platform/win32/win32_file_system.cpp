@@ -1,0 +1,249 @@
+#include "platform/win32/win32_file_system.h"
+
+#include <cstring>
+#include <limits>
+
+#include "core/text.h"
+#include "platform/win32/unique_handle.h"
+
+namespace sentrel::win32 {
+namespace {
+
+// Reading a file must not stand in the way of the program that writes, renames or
+// deletes it, nor fail because that program holds it open.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The most one ReadFile or WriteFile call moves; the calls count bytes in a DWORD.
+constexpr DWORD kMaxTransfer = 1u << 30;
+
+UniqueFileHandle OpenForReading(const std::string& path) {
+  return UniqueFileHandle(
+      ::CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+std::optional<uint64_t> LengthOf(HANDLE file) {
+  LARGE_INTEGER length;
+  if (!::GetFileSizeEx(file, &length) || length.QuadPart < 0) return std::nullopt;
+  return static_cast<uint64_t>(length.QuadPart);
+}
+
+// Calls one of the GetXxxDirectoryA-style functions, which answer the length written
+// without the NUL, or the length needed with it when the buffer is too small, or 0.
+template <typename Query>
+std::string QueryFolder(DWORD firstGuess, Query query) {
+  std::string buffer(firstGuess, '\0');
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    DWORD length = query(buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return {};
+    if (length < buffer.size()) return buffer.substr(0, length);
+    buffer.resize(length + 1);
+  }
+  return {};
+}
+
+uint64_t EntrySize(const WIN32_FIND_DATAA& data) {
+  return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Windows refuses to overwrite a read-only file, and CREATE_ALWAYS and CopyFile also
+// refuse a hidden one (and CREATE_ALWAYS a system one). Wine does not always: run by
+// root it writes over any file, and its rename replaces read-only files for everyone.
+// The program must protect such files wherever it runs, so the refusal is made here
+// too, with the error Windows gives.
+bool RefusesOverwrite(const std::string& path, DWORD refusingAttributes) {
+  DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (!(attributes & refusingAttributes)) return false;
+  ::SetLastError(ERROR_ACCESS_DENIED);
+  return true;
+}
+
+bool IsDotEntry(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
+
+class Win32MappedFile final : public MappedFile {
+ public:
+  Win32MappedFile(UniqueKernelHandle mapping, UniqueMappedView view, uint64_t length)
+      : mapping_(std::move(mapping)), view_(std::move(view)), length_(length) {}
+
+  // An empty file cannot be mapped; it gets a view of no bytes that still points somewhere.
+  const unsigned char* Data() const override {
+    static const unsigned char kNothing = 0;
+    return view_ ? static_cast<const unsigned char*>(view_.Get()) : &kNothing;
+  }
+  uint64_t Length() const override { return length_; }
+
+ private:
+  UniqueKernelHandle mapping_;
+  UniqueMappedView view_;
+  uint64_t length_;
+};
+
+class Win32FileWriter final : public FileWriter {
+ public:
+  explicit Win32FileWriter(UniqueFileHandle file) : file_(std::move(file)) {}
+
+  bool Write(std::string_view bytes) override {
+    if (!file_) return false;
+    while (!bytes.empty()) {
+      DWORD chunk = bytes.size() < kMaxTransfer ? static_cast<DWORD>(bytes.size()) : kMaxTransfer;
+      DWORD written = 0;
+      if (!::WriteFile(file_.Get(), bytes.data(), chunk, &written, nullptr) || written == 0) {
+        failed_ = true;
+        return false;
+      }
+      bytes.remove_prefix(written);
+    }
+    return true;
+  }
+
+  // Closing can itself fail (a network share flushing late), and counts like a failed write.
+  bool Close() override {
+    if (!file_) return false;
+    bool closed = file_.Reset();
+    return closed && !failed_;
+  }
+
+ private:
+  UniqueFileHandle file_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+std::vector<FileEntry> Win32FileSystem::Find(const std::string& pattern) {
+  std::vector<FileEntry> entries;
+  WIN32_FIND_DATAA data;
+  UniqueFindHandle search(::FindFirstFileA(pattern.c_str(), &data));
+  if (!search) return entries;
+  do {
+    if (IsDotEntry(data.cFileName)) continue;
+    entries.push_back({data.cFileName, data.dwFileAttributes, EntrySize(data)});
+  } while (::FindNextFileA(search.Get(), &data));
+  return entries;
+}
+
+std::optional<uint32_t> Win32FileSystem::Attributes(const std::string& path) {
+  DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  return attributes;
+}
+
+bool Win32FileSystem::SetAttributes(const std::string& path, uint32_t attributes) {
+  return ::SetFileAttributesA(path.c_str(), attributes) != FALSE;
+}
+
+std::optional<uint64_t> Win32FileSystem::FileLength(const std::string& path) {
+  UniqueFileHandle file = OpenForReading(path);
+  if (!file) return std::nullopt;
+  return LengthOf(file.Get());
+}
+
+// The length is only the first guess of the buffer: the file may grow or shrink
+// while it is read, and what counts is what the reads deliver up to the end.
+std::optional<std::string> Win32FileSystem::ReadFile(const std::string& path) {
+  UniqueFileHandle file = OpenForReading(path);
+  if (!file) return std::nullopt;
+  std::optional<uint64_t> length = LengthOf(file.Get());
+  if (!length) return std::nullopt;
+  std::string bytes;
+  if (*length >= bytes.max_size()) return std::nullopt;
+  bytes.resize(static_cast<size_t>(*length) + 1);
+  size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) {
+      if (bytes.size() > bytes.max_size() / 2) return std::nullopt;
+      bytes.resize(bytes.size() * 2);
+    }
+    size_t room = bytes.size() - filled;
+    DWORD chunk = room < kMaxTransfer ? static_cast<DWORD>(room) : kMaxTransfer;
+    DWORD received = 0;
+    if (!::ReadFile(file.Get(), bytes.data() + filled, chunk, &received, nullptr)) return std::nullopt;
+    if (received == 0) break;
+    filled += received;
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+std::unique_ptr<MappedFile> Win32FileSystem::MapFile(const std::string& path) {
+  UniqueFileHandle file = OpenForReading(path);
+  if (!file) return nullptr;
+  std::optional<uint64_t> length = LengthOf(file.Get());
+  if (!length) return nullptr;
+  if (*length == 0) return std::make_unique<Win32MappedFile>(UniqueKernelHandle(), UniqueMappedView(), 0);
+  if (*length > std::numeric_limits<SIZE_T>::max()) return nullptr;  // more than a 32-bit process can see
+  UniqueKernelHandle mapping(::CreateFileMappingA(file.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+  if (!mapping) return nullptr;
+  UniqueMappedView view(::MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0));
+  if (!view) return nullptr;
+  return std::make_unique<Win32MappedFile>(std::move(mapping), std::move(view), *length);
+}
+
+std::unique_ptr<FileWriter> Win32FileSystem::CreateFile(const std::string& path) {
+  if (RefusesOverwrite(path, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return nullptr;
+  UniqueFileHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return nullptr;
+  return std::make_unique<Win32FileWriter>(std::move(file));
+}
+
+bool Win32FileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
+  if (RefusesOverwrite(to, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) return false;
+  return ::CopyFileA(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE) != FALSE;
+}
+
+bool Win32FileSystem::DeleteFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
+
+// Replacing goes through the file system's own rename over an existing file, so the
+// target is never missing or half written; write-through makes the rename reach the
+// disk before the call returns.
+bool Win32FileSystem::MoveFile(const std::string& from, const std::string& to, bool replaceExisting) {
+  if (replaceExisting) {
+    if (RefusesOverwrite(to, FILE_ATTRIBUTE_READONLY)) return false;
+    return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  }
+  return ::MoveFileA(from.c_str(), to.c_str()) != FALSE;
+}
+
+bool Win32FileSystem::CreateFolder(const std::string& path) {
+  return ::CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+}
+
+bool Win32FileSystem::RemoveFolder(const std::string& path) { return ::RemoveDirectoryA(path.c_str()) != FALSE; }
+
+std::string Win32FileSystem::WindowsFolder() {
+  return QueryFolder(2048, [](char* buffer, DWORD size) { return ::GetWindowsDirectoryA(buffer, size); });
+}
+
+std::string Win32FileSystem::SystemFolder() {
+  return QueryFolder(MAX_PATH + 1, [](char* buffer, DWORD size) { return ::GetSystemDirectoryA(buffer, size); });
+}
+
+std::string Win32FileSystem::TempFolder() {
+  return QueryFolder(MAX_PATH + 1, [](char* buffer, DWORD size) { return ::GetTempPathA(size, buffer); });
+}
+
+// GetModuleFileNameA does not report the length it would need: a result that fills
+// the whole buffer may have been cut, so the buffer grows until the path fits.
+std::string Win32FileSystem::ProgramPath() {
+  std::string buffer(MAX_PATH + 1, '\0');
+  while (buffer.size() <= 0x8000) {
+    DWORD length = ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return {};
+    if (length < buffer.size()) return buffer.substr(0, length);
+    buffer.resize(buffer.size() * 2);
+  }
+  return {};
+}
+
+std::string Win32FileSystem::ProgramFolder() {
+  std::string path = ProgramPath();
+  if (path.empty()) return {};
+  return std::string(FolderPart(path)) + '\\';
+}
+
+bool Win32FileSystem::SetCurrentFolder(const std::string& path) {
+  return ::SetCurrentDirectoryA(path.c_str()) != FALSE;
+}
+
+}  // namespace sentrel::win32

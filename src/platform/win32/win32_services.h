@@ -1,0 +1,19 @@
+// The services part of the platform over the Win32 service control manager.
+#pragma once
+
+#include "platform/services.h"
+
+namespace sentrel::win32 {
+
+class Win32Services final : public Services {
+ public:
+  std::optional<std::vector<ServiceStatusEntry>> Enumerate() override;
+  std::optional<ServiceConfig> QueryConfig(const std::string& keyName) override;
+  std::optional<ServiceState> QueryState(const std::string& keyName) override;
+  bool Start(const std::string& keyName) override;
+  bool Stop(const std::string& keyName) override;
+  bool SetStartType(const std::string& keyName, ServiceStartType startType) override;
+  std::optional<std::string> KeyNameFromDisplayName(const std::string& displayName) override;
+};
+
+}  // namespace sentrel::win32

@@ -1,0 +1,20 @@
+// The system part of the platform over the Win32 version, user and locale functions.
+#pragma once
+
+#include "platform/system_info.h"
+
+namespace sentrel::win32 {
+
+class Win32SystemInfo final : public SystemInfo {
+ public:
+  std::optional<OsVersionRecord> OsVersion() override;
+  uint16_t NativeArchitecture() override;
+  std::optional<std::string> UserName() override;
+  std::vector<std::pair<std::string, std::string>> FileVersionStrings(const std::string& path,
+                                                                      const std::vector<std::string>& names) override;
+  LocalTime Now() override;
+  std::string FormatShortDate(const LocalTime& time) override;
+  std::string FormatLongTime(const LocalTime& time) override;
+};
+
+}  // namespace sentrel::win32
