@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# End-to-end test of sentrel-db on the host's files: pack then unpack returns the
+# source byte for byte, and bad input gets a one-line error naming the file, a
+# non-zero exit code and no output file.
+# Usage: db_tool_test.sh <sentrel-db> <sample source> <scratch folder>
+set -u
+tool=$1 source=$2 work=$3
+rm -rf "$work" && mkdir -p "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run <expected exit code> <arguments...>: leaves the error output in $work/err
+run() {
+  local expected=$1; shift
+  "$tool" "$@" >"$work/out" 2>"$work/err"
+  local code=$?
+  [ "$code" -eq "$expected" ] || fail "sentrel-db $* exited $code, expected $expected: $(cat "$work/err")"
+}
+
+same() { cmp -s "$1" "$2" || fail "$1 and $2 differ"; }
+
+# Round trips, and the text that the program writes back after a partial update.
+run 0 pack "$source" "$work/files.dat"
+run 0 unpack "$work/files.dat" "$work/unpacked.txt"; same "$source" "$work/unpacked.txt"
+run 0 unpack "$work/files.dat"; same "$source" "$work/out"
+run 0 encode "$source" "$work/encoded.bin"
+run 0 decode "$work/encoded.bin" "$work/decoded.txt"; same "$source" "$work/decoded.txt"
+run 0 unpack "$work/encoded.bin" "$work/from-text.txt"; same "$source" "$work/from-text.txt"
+run 0 lint "$source"
+# Packing over an existing file replaces it.
+run 0 pack "$source" "$work/files.dat"; run 0 unpack "$work/files.dat" "$work/again.txt"; same "$source" "$work/again.txt"
+
+# Bad input: one error line that names the input, exit code 1, no output file.
+head -c $(( $(wc -c <"$work/files.dat") / 2 )) "$work/files.dat" >"$work/cut.dat"
+: >"$work/empty.dat"
+printf 'too short a date line\r\n[Start]\r\n[N]:x.exe\r\n_end\r\n' >"$work/bad-layout.txt"
+while read -r command input; do
+  output="$work/output-of-$command-$(basename "$input")"
+  run 1 "$command" "$input" "$output"
+  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -qF "$input" "$work/err" ||
+    fail "sentrel-db $command $input: expected one error line naming the file, got: $(cat "$work/err")"
+  [ ! -e "$output" ] && [ ! -e "$output.partial" ] || fail "sentrel-db $command $input left an output file"
+done <<LIST
+unpack $work/missing.dat
+unpack $source
+unpack $work/empty.dat
+unpack $work/cut.dat
+pack $work/missing.txt
+pack $work/bad-layout.txt
+decode $work/missing.bin
+LIST
+
+# Lint: a line number and a message per problem, exit code 1.
+printf 'Sample database 2024-06-01, Upd 1\r\n[Win32Root]\r\n[N]:Sub\\\r\n/ABC/[D]::\r\n_end\r\n' >"$work/lint.txt"
+run 1 lint "$work/lint.txt"
+grep -q "lint.txt:3: .*root folder itself" "$work/out" || fail "lint did not report line 3: $(cat "$work/out")"
+grep -q "lint.txt:4: .*32 lower-case hex" "$work/out" || fail "lint did not report line 4: $(cat "$work/out")"
+
+# Usage errors exit with 2.
+run 2 pack "$source"
+run 2 unpack
+
+[ "$failures" -eq 0 ] || exit 1
+echo "sentrel-db end-to-end: all passed"
