@@ -2,23 +2,40 @@
 
 #include <atomic>
 #include <random>
+#include <vector>
 
 #include <unistd.h>
 
 namespace sentrel::sim {
 
-SimMachine::SimMachine(std::filesystem::path root) : files_(std::move(root)), network_(files_) {
-  // The folders every Windows 7 machine has, so fixtures need not make them.
-  for (const char* folder : {"C:\\Windows\\system32", "C:\\Program Files\\Sentrel Pro", "C:\\ProgramData",
-                             "C:\\Users\\Public\\Desktop", "C:\\Users\\user\\AppData\\Local\\Temp"}) {
-    auto host = files_.HostPath(folder);
-    std::error_code error;
-    std::filesystem::create_directories(*host, error);
+namespace {
+
+// The host folder of a drive-C path on a machine that is being set up: nothing there
+// yet can differ in case, so the path maps straight through.
+std::filesystem::path FreshHostPath(const std::filesystem::path& root, const std::string& windowsPath) {
+  std::filesystem::path host = root / "C";
+  std::string part;
+  for (char c : windowsPath.substr(3) + "\\") {
+    if (c != '\\') {
+      part.push_back(c);
+      continue;
+    }
+    if (!part.empty()) host /= part;
+    part.clear();
   }
-  for (const auto& [number, folder] : shell_.SpecialFolders()) {
-    auto host = files_.HostPath(folder);
+  return host;
+}
+
+}  // namespace
+
+SimMachine::SimMachine(std::filesystem::path root) : files_(std::move(root)), processes_(files_), network_(files_) {
+  // The folders every Windows 7 machine has, so fixtures need not make them.
+  std::vector<std::string> folders = {"C:\\Windows\\system32", "C:\\Program Files\\Sentrel Pro", "C:\\ProgramData",
+                                      "C:\\Users\\Public\\Desktop", "C:\\Users\\user\\AppData\\Local\\Temp"};
+  for (const auto& [number, folder] : shell_.SpecialFolders()) folders.push_back(folder);
+  for (const auto& folder : folders) {
     std::error_code error;
-    std::filesystem::create_directories(*host, error);
+    std::filesystem::create_directories(FreshHostPath(files_.Root(), folder), error);
   }
   auto versionKey = registry_.OpenKey(RegistryRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
                                       KeyOpenMode::CreateIfMissing);
