@@ -10,6 +10,8 @@
 #include "core/message_table.h"
 #include "db/signature_database.h"
 #include "platform/platform.h"
+#include "report/report_log.h"
+#include "sysinfo/startup_record.h"
 
 namespace sentrel {
 
@@ -39,6 +41,12 @@ class App {
   bool abortRequested = false;
   bool reportInProgress = false;
   bool uploadOfferFlag = false;
+
+  // The startup list's records, one per row, refilled by every startup list refresh.
+  StartupRecordList startupRecords;
+  // The report log while the full report is written; sections are written to it only
+  // while reportInProgress is set.
+  ReportLog* reportLog = nullptr;
 
  private:
   Platform& platform_;
