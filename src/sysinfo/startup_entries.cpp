@@ -1,0 +1,62 @@
+#include "sysinfo/startup_entries.h"
+
+#include <string>
+
+#include "core/app.h"
+#include "core/text.h"
+#include "sysinfo/registry_roots.h"
+#include "sysinfo/startup_base.h"
+
+namespace sentrel {
+
+void RefreshStartupRecords(App& app) {
+  app.startupRecords.clear();
+  Platform& platform = app.GetPlatform();
+  // The flag is read at each write: a report aborted meanwhile stops its sections at once.
+  auto reportLog = [&app]() -> ReportLog* { return app.reportInProgress ? app.reportLog : nullptr; };
+  ReadStartupBase(
+      platform.GetFileSystem(), platform.GetRegistry(),
+      [&](int) {
+        if (ReportLog* log = reportLog()) log->WriteLine(kStartupSectionHead);
+      },
+      [&](const StartupBaseEntry& entry, RegistryKey&, const std::string& name, const std::string& data) {
+        app.startupRecords.push_back({entry.root, entry.keyPath, name, data});
+        ReportLog* log = reportLog();
+        if (log == nullptr) return;
+        log->WriteLine(std::string(RegistryRootName(entry.rootNumber)) + "\\" + entry.keyPath + "\\" + name);
+        log->WriteLine("[" + data + "]");
+      });
+}
+
+const StartupF* FindStartupRecord(const StartupRecordList& records, std::string_view valueName,
+                                  std::string_view valueData) {
+  for (const StartupF& record : records) {
+    if (record.valueName == valueName && record.valueData == valueData) return &record;
+  }
+  return nullptr;
+}
+
+StartupValueDeletion DeleteStartupValue(Registry& registry, const StartupF& record) {
+  std::unique_ptr<RegistryKey> key = registry.OpenKey(record.root, record.keyPath, KeyOpenMode::CreateIfMissing);
+  if (!key) return StartupValueDeletion::kKeyUnavailable;
+  if (!key->ReadValue(record.valueName)) return StartupValueDeletion::kAlreadyGone;
+  return key->DeleteValue(record.valueName) ? StartupValueDeletion::kDeleted : StartupValueDeletion::kFailed;
+}
+
+// A value names the file when it holds the whole path (quoted, with arguments, or even
+// as part of a longer name) or when it is the bare file name. An empty path would be
+// part of every value, so it names nothing.
+void DeleteStartupValuesForFile(FileSystem& files, Registry& registry, std::string_view path) {
+  if (path.empty()) return;
+  const std::string lowerPath = ToLower1252(path);
+  const std::string lowerName = ToLower1252(FileNamePart(path));
+  ReadStartupBase(files, registry, nullptr,
+                  [&](const StartupBaseEntry&, RegistryKey& key, const std::string& name, const std::string& data) {
+                    const std::string lowerData = ToLower1252(data);
+                    bool names = lowerData.find(lowerPath) != std::string::npos ||
+                                 (!lowerName.empty() && lowerData == lowerName);
+                    if (names) key.DeleteValue(name);
+                  });
+}
+
+}  // namespace sentrel

@@ -1,0 +1,41 @@
+// The registered startup values of the keys the startup base lists: the startup record
+// list behind the startup list page, deleting one record's value, and deleting every
+// value that starts a given file.
+#pragma once
+
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "platform/registry.h"
+#include "sysinfo/startup_record.h"
+
+namespace sentrel {
+
+class App;
+
+inline constexpr std::string_view kStartupSectionHead = "Startup files:";
+
+// Empties the App's startup record list and fills it again, one record per string value
+// under the listed keys, in file order of the keys and registry order within a key.
+// While a report is written it also writes the report's startup section.
+void RefreshStartupRecords(App& app);
+
+// The first record with exactly this value name and data (case counts), or nothing.
+const StartupF* FindStartupRecord(const StartupRecordList& records, std::string_view valueName,
+                                  std::string_view valueData);
+
+enum class StartupValueDeletion {
+  kDeleted,
+  kAlreadyGone,     // the value no longer exists: nothing to do
+  kKeyUnavailable,  // the key could not be opened or created
+  kFailed,          // the value exists but would not go
+};
+
+// Opens the record's key for all access, creating it when missing, and deletes the value.
+StartupValueDeletion DeleteStartupValue(Registry& registry, const StartupF& record);
+
+// Deletes every string value under every listed key whose data contains path, or equals
+// its file name part, both without regard to case. An empty path deletes nothing.
+void DeleteStartupValuesForFile(FileSystem& files, Registry& registry, std::string_view path);
+
+}  // namespace sentrel

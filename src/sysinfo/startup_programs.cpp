@@ -1,0 +1,102 @@
+#include "sysinfo/startup_programs.h"
+
+#include "sysinfo/plain_text.h"
+#include "sysinfo/startup_base.h"
+
+namespace sentrel {
+
+bool IsDisabledCode(std::string_view code) { return code.find("_B") != std::string_view::npos; }
+
+RegistryRoot RootOfCode(std::string_view code) {
+  bool user = code.starts_with("HKCU") || code == "CU";
+  return user ? RegistryRoot::CurrentUser : RegistryRoot::LocalMachine;
+}
+
+std::string LiveKeyOfCode(std::string_view code) {
+  bool services = code.find("_S") != std::string_view::npos;
+  return std::string(services ? kRunServicesKeyPath : kRunKeyPath);
+}
+
+std::string KeyOfCode(std::string_view code) {
+  std::string key = LiveKeyOfCode(code);
+  if (IsDisabledCode(code)) key += kBackupKeySuffix;
+  return key;
+}
+
+std::string ProgramFileOfCommand(std::string_view command) {
+  if (!command.empty() && command.front() == '"') command.remove_prefix(1);
+  std::string lower = LowerAscii(command);
+  std::string_view text = TrimBlanks(lower);
+  if (size_t quote = text.find('"'); quote != std::string_view::npos) return std::string(text.substr(0, quote));
+  if (text.starts_with("rundll32.exe")) {
+    // "rundll32.exe" and the one character that separates it from the DLL.
+    text = text.size() > 13 ? text.substr(13) : std::string_view();
+    if (size_t dll = text.find(".dll"); dll != std::string_view::npos) text = text.substr(0, dll + 4);
+    return std::string(text);
+  }
+  if (size_t exe = text.find(".exe "); exe != std::string_view::npos) return std::string(text.substr(0, exe + 4));
+  return std::string(text);
+}
+
+std::vector<StartupProgram> LoadRegistryStartupPrograms(Registry& registry, std::string_view code) {
+  std::vector<StartupProgram> programs;
+  std::unique_ptr<RegistryKey> key = registry.OpenKey(RootOfCode(code), KeyOfCode(code), KeyOpenMode::Existing);
+  if (!key) return programs;
+  for (const std::string& name : key->ValueNames()) {
+    std::optional<std::string> data = ReadStartupValueText(*key, name);
+    if (!data) continue;
+    programs.push_back({name, *data, std::string(code), ProgramFileOfCommand(*data)});
+  }
+  return programs;
+}
+
+std::vector<StartupProgram> LoadFolderStartupPrograms(Platform& platform, std::string_view code) {
+  std::vector<StartupProgram> programs;
+  const bool user = code == "CU";
+  std::unique_ptr<RegistryKey> key = platform.GetRegistry().OpenKey(
+      user ? RegistryRoot::CurrentUser : RegistryRoot::LocalMachine, std::string(kShellFoldersKeyPath));
+  if (!key) return programs;
+  std::string folder = key->ReadString(user ? "Startup" : "Common Startup").value_or(std::string());
+  if (folder.empty()) return programs;
+  for (const FileEntry& entry : platform.GetFileSystem().Find(folder + "\\*")) {
+    const std::string ownPath = folder + "\\" + entry.name;
+    std::string command = ownPath;
+    // A file that is not a shortcut, or a shortcut without a target, starts itself.
+    if (auto target = platform.GetShell().ShortcutTarget(ownPath)) {
+      std::string_view trimmed = TrimBlanks(*target);
+      if (!trimmed.empty()) command = std::string(trimmed);
+    }
+    programs.push_back({entry.name, command, std::string(code), ownPath});
+  }
+  return programs;
+}
+
+// The value is copied as stored, so an expandable string stays expandable; only when
+// the source no longer holds a string is the shown command written as a plain string.
+bool MoveStartupProgram(Registry& registry, std::string_view code, const std::string& name, const std::string& command,
+                        bool enable, bool remove) {
+  const RegistryRoot root = RootOfCode(code);
+  const std::string liveKey = LiveKeyOfCode(code);
+  const std::string backupKey = liveKey + std::string(kBackupKeySuffix);
+  const std::string& targetPath = enable ? liveKey : backupKey;
+  const std::string& sourcePath = enable ? backupKey : liveKey;
+
+  std::unique_ptr<RegistryKey> target = registry.OpenKey(root, targetPath, KeyOpenMode::CreateIfMissing);
+  if (!target) return false;
+  std::unique_ptr<RegistryKey> source = registry.OpenKey(root, sourcePath, KeyOpenMode::Existing);
+  if (remove) {
+    target->DeleteValue(name);
+    if (source) source->DeleteValue(name);
+    return true;
+  }
+  std::optional<RegistryValue> stored = source ? source->ReadValue(name) : std::nullopt;
+  bool isString =
+      stored && (stored->type == RegistryValueType::String || stored->type == RegistryValueType::ExpandString);
+  bool written = isString ? target->WriteValue(name, *stored) : target->WriteString(name, command);
+  if (!written) return false;
+  // A value of another type under that name is not this entry; it stays.
+  if (source && (isString || !stored)) source->DeleteValue(name);
+  return true;
+}
+
+}  // namespace sentrel

@@ -1,0 +1,87 @@
+#include "ui/startup_list_page.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/app.h"
+#include "sysinfo/startup_entries.h"
+#include "ui/controls.h"
+#include "ui/main_window_box.h"
+
+namespace sentrel {
+
+StartupListPage::StartupListPage(App& app, Form& form, Control& page) : app_(app), form_(form) {
+  form.Add<Label>(page, "Label4", "Startup files:").SetBounds({8, 8, 300, 16});
+  form.Add<Button>(page, "Button14", "Delete values").onClick = [this] { Button14Click(); };
+  form.Get<Button>("Button14").SetBounds({16, 248, 100, 25});
+  form.Add<Button>(page, "Button15", "Refresh").onClick = [this] { Button15Click(); };
+  form.Get<Button>("Button15").SetBounds({124, 248, 100, 25});
+  form.Add<Button>(page, "Button16", "Back").SetBounds({488, 248, 100, 25});
+  auto& list = form.Add<ListView>(page, "List3", ListViewOptions{.checkBoxes = true});
+  list.AddColumn("Program Key", 150);
+  list.AddColumn("Program Value", 300);
+  list.SetBounds({8, 28, 589, 212});
+  form.Add<Button>(page, "xpButton14", "Details").onClick = [this] { xpButton14Click(); };
+  form.Get<Button>("xpButton14").SetBounds({232, 248, 100, 25});
+}
+
+void StartupListPage::Button15Click() {
+  auto& list = form_.Get<ListView>("List3");
+  list.Clear();
+  RefreshStartupRecords(app_);
+  for (const StartupF& record : app_.startupRecords) {
+    ListItem row;
+    row.caption = record.valueName;
+    row.subItems = {record.valueData};
+    list.AddItem(std::move(row));
+  }
+}
+
+void StartupListPage::Button14Click() {
+  MessageAnswer answer = ShowMainWindowBox(app_, form_,
+                                           {.text = app_.Message(67),
+                                            .caption = app_.Message(28),
+                                            .icon = MessageIcon::kQuestion,
+                                            .buttons = MessageButtons::kYesNo});
+  if (answer != MessageAnswer::kYes) return;
+
+  auto& list = form_.Get<ListView>("List3");
+  std::vector<std::pair<std::string, std::string>> checked;
+  for (int index : list.CheckedIndices()) {
+    const ListItem& row = list.Item(index);
+    checked.emplace_back(row.caption, row.subItems.empty() ? std::string() : row.subItems[0]);
+  }
+  Registry& registry = app_.GetPlatform().GetRegistry();
+  for (const auto& [name, data] : checked) {
+    // Rows are found by name and data: of two equal values under different keys the
+    // first key in the startup base's order is the one acted on.
+    const StartupF* record = FindStartupRecord(app_.startupRecords, name, data);
+    if (record == nullptr) continue;
+    switch (DeleteStartupValue(registry, *record)) {
+      case StartupValueDeletion::kKeyUnavailable:
+        ShowMainWindowBox(app_, form_,
+                          {.text = app_.Message(69) + name + app_.Message(70),
+                           .caption = app_.Message(2),
+                           .icon = MessageIcon::kError});
+        break;
+      case StartupValueDeletion::kFailed:
+        ShowMainWindowBox(
+            app_, form_,
+            {.text = app_.Message(68) + name + "\r" + data, .caption = app_.Message(2), .icon = MessageIcon::kError});
+        break;
+      case StartupValueDeletion::kDeleted:
+      case StartupValueDeletion::kAlreadyGone:
+        break;
+    }
+  }
+  ShowMainWindowBox(app_, form_,
+                    {.text = app_.Message(71), .caption = app_.Message(23), .icon = MessageIcon::kInformation});
+  Button15Click();
+}
+
+void StartupListPage::xpButton14Click() {
+  if (runtimeManager_ != nullptr) runtimeManager_->Show();
+}
+
+}  // namespace sentrel

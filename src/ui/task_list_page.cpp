@@ -1,0 +1,81 @@
+#include "ui/task_list_page.h"
+
+#include <string>
+#include <vector>
+
+#include "core/app.h"
+#include "core/file_info.h"
+#include "core/text.h"
+#include "sysinfo/process_list.h"
+#include "ui/controls.h"
+#include "ui/main_window_box.h"
+
+namespace sentrel {
+
+TaskListPage::TaskListPage(App& app, Form& form, Control& page) : app_(app), form_(form) {
+  form.Add<Label>(page, "Label3", "Active Task(s):").SetBounds({8, 8, 300, 16});
+  form.Add<Button>(page, "Button11", "End Task").onClick = [this] { Button11Click(); };
+  form.Get<Button>("Button11").SetBounds({16, 248, 100, 25});
+  form.Add<Button>(page, "Button12", "Refresh").onClick = [this] { Button12Click(); };
+  form.Get<Button>("Button12").SetBounds({124, 248, 100, 25});
+  form.Add<Button>(page, "Button13", "Back").SetBounds({488, 248, 100, 25});
+  form.Add<CheckBox>(page, "cbx1", "Delete process from your hard drive!").SetBounds({232, 252, 250, 17});
+  auto& list = form.Add<ListView>(page, "List2", ListViewOptions{.checkBoxes = true});
+  list.AddColumn("Task", 550);
+  list.SetBounds({8, 28, 589, 212});
+}
+
+void TaskListPage::Button12Click() {
+  auto& list = form_.Get<ListView>("List2");
+  list.Clear();
+  ProcessList processes;
+  ListRunningProcesses(app_.GetPlatform().GetProcesses(), processes, /*fullPaths=*/true);
+  // Only programs whose file is there: this leaves out the idle process, processes whose
+  // path cannot be read and bare names that are not files of the current folder.
+  FileSystem& files = app_.GetPlatform().GetFileSystem();
+  for (const ProcessEntry& process : processes) {
+    if (process.text.empty() || !IsFilePresent(files, process.text)) continue;
+    ListItem row;
+    row.caption = process.text;
+    row.subItems = {""};
+    list.AddItem(std::move(row));
+  }
+  const std::string count = std::to_string(list.Count());
+  form_.Get<Label>("Label3").SetCaption(app_.Message(72) + count + ").");
+
+  if (!app_.reportInProgress || app_.reportLog == nullptr) return;
+  ReportLog& log = *app_.reportLog;
+  log.WriteLine(app_.Message(73) + count + ")");
+  auto* status = dynamic_cast<StatusBar*>(form_.Find("sb1"));
+  for (const ListItem& row : list.Items()) {
+    if (status != nullptr && status->PanelCount() > 0) status->SetPanelText(0, row.caption);
+    log.WriteLine(row.caption);
+  }
+  log.WriteLine("");
+}
+
+void TaskListPage::Button11Click() {
+  MessageAnswer answer = ShowMainWindowBox(app_, form_,
+                                           {.text = app_.Message(65),
+                                            .caption = app_.Message(28),
+                                            .icon = MessageIcon::kQuestion,
+                                            .buttons = MessageButtons::kYesNo});
+  if (answer != MessageAnswer::kYes) return;
+
+  auto& list = form_.Get<ListView>("List2");
+  std::vector<std::string> checked;
+  for (int index : list.CheckedIndices()) checked.push_back(list.Item(index).caption);
+  const bool deleteFiles = form_.Get<CheckBox>("cbx1").Checked();
+  Platform& platform = app_.GetPlatform();
+  for (const std::string& path : checked) {
+    TerminateProcessByName(platform.GetProcesses(), FileNamePart(path));
+    if (!deleteFiles || !IsFilePresent(platform.GetFileSystem(), path)) continue;
+    // The program may not have ended yet and still hold its file; the person is told.
+    if (platform.GetFileSystem().DeleteFile(path)) continue;
+    ShowMainWindowBox(app_, form_,
+                      {.text = app_.Message(66) + path, .caption = app_.Message(2), .icon = MessageIcon::kError});
+  }
+  Button12Click();
+}
+
+}  // namespace sentrel

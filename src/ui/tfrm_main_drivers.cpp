@@ -1,0 +1,135 @@
+// The third tab of the Runtime & Process Manager: the keyboard class's upper filter
+// drivers and the startup lines of "System.ini" and "Win.ini".
+#include <string>
+
+#include "core/app.h"
+#include "sysinfo/ini_startup_lines.h"
+#include "sysinfo/keyboard_filters.h"
+#include "ui/controls.h"
+#include "ui/prompter.h"
+#include "ui/tfrm_main.h"
+
+namespace sentrel {
+
+namespace {
+
+constexpr std::string_view kNoKeyboardFilterText = "No Keyboard Filter driver found!";
+constexpr std::string_view kNoIniLineText = "No additional driver found!";
+constexpr std::string_view kIniBoxCaption = "Scan INI files...";
+constexpr std::string_view kNoWindowsFolderText = "Error get Windows Dir!";
+
+}  // namespace
+
+void TfrmMain::ScanKeyboardFilterDriver() {
+  auto& list = Get<ListView>("ListView6");
+  list.Clear();
+  for (KeyboardFilter& filter : ListKeyboardFilters(app_.GetPlatform())) {
+    ListItem row;
+    row.caption = std::move(filter.name);
+    row.subItems = {std::move(filter.driverFile)};
+    list.AddItem(std::move(row));
+  }
+  if (list.Empty()) list.AddItem(std::string(kNoKeyboardFilterText));
+}
+
+// Every other filter is written back as it was. The driver file is renamed only once the
+// filter is gone from the class, so a refused write leaves the driver where it works.
+void TfrmMain::DelKBf() {
+  auto& list = Get<ListView>("ListView6");
+  const ListItem* row = list.SelectedItem();
+  if (row == nullptr || row->subItems.empty()) return;
+  Registry& registry = app_.GetPlatform().GetRegistry();
+  std::optional<std::string> data = ReadUpperFiltersData(registry);
+  if (!data) return;
+  const std::string caption = row->caption;
+  const std::string driverFile = row->subItems[0];
+  const std::string remaining = UpperFiltersWithout(*data, caption);
+  MessageAnswer answer = app_.GetPrompter().Show({.text = "Disable [" + caption + "] ?",
+                                                  .caption = "This action can not be undone!",
+                                                  .icon = MessageIcon::kQuestion,
+                                                  .buttons = MessageButtons::kYesNo,
+                                                  .defaultButton = MessageAnswer::kNo,
+                                                  .owner = this});
+  if (answer != MessageAnswer::kYes) return;
+  WriteUpperFiltersData(registry, remaining);
+  ScanKeyboardFilterDriver();
+  if (list.IndexOfCaption(caption) >= 0) return;
+  if (driverFile == kDriverFileNotFoundText) return;
+  app_.GetPlatform().GetFileSystem().MoveFile(driverFile, driverFile + std::string(kRemovedDriverExtension),
+                                              /*replaceExisting=*/false);
+}
+
+void TfrmMain::ScanSystemINI(std::string_view fileName) {
+  std::optional<std::vector<IniStartupLine>> lines = ReadIniStartupLines(app_.GetPlatform().GetFileSystem(), fileName);
+  if (!lines) {
+    app_.GetPrompter().Show({.text = std::string(kNoWindowsFolderText),
+                             .caption = std::string(kIniBoxCaption),
+                             .icon = MessageIcon::kWarning,
+                             .owner = this});
+    return;
+  }
+  auto& list = Get<ListView>(fileName == kSystemIniName ? "ListView4" : "ListView5");
+  list.Clear();
+  for (IniStartupLine& line : *lines) {
+    ListItem row;
+    row.caption = std::move(line.text);
+    row.checked = line.active;
+    list.AddItem(std::move(row));
+  }
+  const bool empty = list.Empty();
+  if (empty) list.AddItem(std::string(kNoIniLineText));
+  list.SetCheckBoxes(!empty);
+}
+
+// Only the switched line changes; when the file cannot be replaced it stays whole and
+// the person is told why.
+void TfrmMain::ChangeLine(std::string_view fileName, std::string_view oldLine, std::string_view newLine) {
+  FileSystem& files = app_.GetPlatform().GetFileSystem();
+  IniChangeResult result = ChangeIniLine(files, fileName, oldLine, newLine);
+  std::string text;
+  switch (result.status) {
+    case IniChangeStatus::kChanged:
+    case IniChangeStatus::kLineNotFound:
+      return;
+    case IniChangeStatus::kNoWindowsFolder:
+      text = std::string(kNoWindowsFolderText);
+      break;
+    case IniChangeStatus::kCannotRead:
+      text = "Cannot read " + result.path + "!";
+      break;
+    case IniChangeStatus::kCannotReplace: {
+      std::optional<uint32_t> attributes = files.Attributes(result.path);
+      bool readOnly = attributes && (*attributes & file_attribute::kReadOnly) != 0;
+      text = "Cannot change " + result.path + "!\r" +
+             (readOnly ? std::string("The file is read-only.")
+                       : std::string("The file is in use, or you may not write in its folder."));
+      break;
+    }
+  }
+  app_.GetPrompter().Show(
+      {.text = text, .caption = std::string(kIniBoxCaption), .icon = MessageIcon::kWarning, .owner = this});
+}
+
+void TfrmMain::IniListMouseUp(ListView& list, std::string_view fileName, int row) {
+  if (!list.CheckBoxes() || row < 0 || row >= list.Count()) return;
+  const ListItem& item = list.Item(row);
+  const std::string caption = item.caption;
+  const bool commented = caption.starts_with(';');
+  if (item.checked && commented) {
+    list.Select(row);
+    ChangeLine(fileName, caption, std::string_view(caption).substr(1));
+  } else if (!item.checked && !commented) {
+    list.Select(row);
+    ChangeLine(fileName, caption, ";" + caption);
+  } else {
+    return;
+  }
+  ScanSystemINI(fileName);
+  SetFocus(list);
+}
+
+void TfrmMain::ListView4MouseUp(int row) { IniListMouseUp(Get<ListView>("ListView4"), kSystemIniName, row); }
+
+void TfrmMain::ListView5MouseUp(int row) { IniListMouseUp(Get<ListView>("ListView5"), kWinIniName, row); }
+
+}  // namespace sentrel

@@ -1,0 +1,111 @@
+// The "Services &Manager" tab of the Runtime & Process Manager. The protected service
+// ("Halvorix") is never started, stopped or given another startup type from here.
+#include <string>
+
+#include "core/app.h"
+#include "sysinfo/service_control.h"
+#include "ui/controls.h"
+#include "ui/service_list_view.h"
+#include "ui/tfrm_main.h"
+
+namespace sentrel {
+
+namespace {
+
+// A row can be controlled when it has its state, start type and key name, and is not
+// the protected service.
+bool IsControllable(const ListItem& row) {
+  return static_cast<int>(row.subItems.size()) > kServiceKeyNameColumn && row.caption != kProtectedServiceName;
+}
+
+}  // namespace
+
+void TfrmMain::ListView2SelectItem() { ChangeCmdStatus(ServiceList().SelectedIndex()); }
+
+void TfrmMain::ChangeCmdStatus(int row) {
+  auto& start = Get<Button>("cmdServiceStart");
+  auto& stop = Get<Button>("cmdServiceStop");
+  auto& restart = Get<Button>("cmdServiceRestart");
+  auto& mode = Get<Button>("cmdServiceChangeStartupMode");
+  ListView& list = ServiceList();
+  const ListItem* item = (row >= 0 && row < list.Count()) ? &list.Item(row) : nullptr;
+  if (item == nullptr || item->subItems.size() < 3) {
+    for (Button* button : {&start, &stop, &restart, &mode}) button->SetEnabled(false);
+    return;
+  }
+  const bool isProtected = item->caption == kProtectedServiceName;
+  if (isProtected || item->subItems[kServiceStartTypeColumn] == "Disabled") {
+    start.SetEnabled(false);
+    stop.SetEnabled(false);
+    restart.SetEnabled(false);
+    mode.SetEnabled(!isProtected);
+    return;
+  }
+  const bool running = item->subItems[kServiceStateColumn] == "Running";
+  start.SetEnabled(!running);
+  stop.SetEnabled(running);
+  restart.SetEnabled(running);
+  mode.SetEnabled(true);
+}
+
+// The buttons are off while the service changes and follow the row's new state after.
+bool TfrmMain::ChangeServiceState(bool start) {
+  ListView& list = ServiceList();
+  const int row = list.SelectedIndex();
+  if (row < 0 || !IsControllable(list.Item(row))) return false;
+  ChangeCmdStatus(-1);
+  bool done = ChangeServiceRowState(app_, *this, &Get<TabSheet>("TabSheet2"), list, row, start,
+                                    {.running = "Running", .stopped = "Stopped"});
+  ChangeCmdStatus(row);
+  return done;
+}
+
+void TfrmMain::cmdServiceStartClick() { ChangeServiceState(/*start=*/true); }
+
+void TfrmMain::cmdServiceStopClick() { ChangeServiceState(/*start=*/false); }
+
+void TfrmMain::cmdServiceRestartClick() {
+  ChangeServiceState(/*start=*/false);
+  ChangeServiceState(/*start=*/true);
+}
+
+void TfrmMain::cmdServiceChangeStartupModeClick() {
+  SetFocus(ServiceList());
+  Get<PopupMenu>("PopupMenu2").Popup();
+}
+
+void TfrmMain::mnuServiceStartupTypeClick(ServiceStartType startType) {
+  ListView& list = ServiceList();
+  const int row = list.SelectedIndex();
+  if (row < 0 || !IsControllable(list.Item(row))) return;
+  const std::string keyName = list.Item(row).subItems[kServiceKeyNameColumn];
+  const std::string remembered = list.Item(row).subItems[kServiceStartTypeColumn];
+  list.SetSubItem(row, kServiceStartTypeColumn, "");
+  ChangeCmdStatus(-1);
+  SetCursor(Cursor::kHourGlass);
+  list.SetEnabled(false);
+
+  bool done = SetServiceStartType(app_.GetPlatform().GetServices(), keyName, startType);
+  list.SetSubItem(row, kServiceStartTypeColumn, done ? std::string(ServiceStartTypeText(startType)) : remembered);
+
+  ChangeCmdStatus(row);
+  list.SetEnabled(true);
+  SetFocus(list);
+  SetCursor(Cursor::kDefault);
+}
+
+// The Properties dialog names the file without the ".exe" that the version check adds.
+void TfrmMain::ListView2DblClick() {
+  ListView& list = ServiceList();
+  const ListItem* row = list.SelectedItem();
+  if (row == nullptr || row->subItems.empty()) return;
+  const std::string file = ServiceExecutableForProperties(row->subItems[kServicePathColumn]);
+  if (file.empty()) return;
+  list.SetCursor(Cursor::kHourGlass);
+  app_.GetPlatform().GetShell().ShowProperties(file);
+  // The dialog comes up from the shell's own thread; the windows stay alive meanwhile.
+  app_.PumpMessages();
+  list.SetCursor(Cursor::kDefault);
+}
+
+}  // namespace sentrel

@@ -1,0 +1,155 @@
+// The "&Startup Programs" tab of the Runtime & Process Manager and the pop-up menu its
+// lists share with the keyboard filter driver list.
+#include <string>
+
+#include "core/app.h"
+#include "sysinfo/startup_programs.h"
+#include "ui/controls.h"
+#include "ui/tfrm_main.h"
+
+namespace sentrel {
+
+namespace {
+
+constexpr std::string_view kNoStartupProgramText = "No startup program found!";
+// The row data that records where a registry entry lies now: in its live key.
+constexpr std::string_view kEnabledMarker = "enabled";
+
+constexpr int kCommandColumn = 0;
+constexpr int kCodeColumn = 1;
+constexpr int kFileColumn = 2;
+
+const std::string* SubItemOf(const ListItem& item, int column) {
+  if (column >= static_cast<int>(item.subItems.size())) return nullptr;
+  return &item.subItems[column];
+}
+
+}  // namespace
+
+void TfrmMain::LoadStartupPrograms() {
+  auto& registry = Get<ListView>("ListView1");
+  registry.Clear();
+  registryListEmpty_ = false;
+  for (std::string_view code : kRegistryStartupCodes) LoadFromReg(code);
+  registryListEmpty_ = registry.Empty();
+  if (registryListEmpty_) registry.AddItem(std::string(kNoStartupProgramText));
+  registry.SetCheckBoxes(!registryListEmpty_);
+
+  auto& folders = Get<ListView>("ListView3");
+  folders.Clear();
+  for (std::string_view code : kFolderStartupCodes) LoadFromDir(code);
+  if (folders.Empty()) folders.AddItem(std::string(kNoStartupProgramText));
+}
+
+void TfrmMain::LoadFromReg(std::string_view code) {
+  auto& list = Get<ListView>("ListView1");
+  for (StartupProgram& program : LoadRegistryStartupPrograms(app_.GetPlatform().GetRegistry(), code)) {
+    const bool enabled = !IsDisabledCode(code);
+    ListItem row;
+    row.caption = std::move(program.name);
+    row.imageIndex = IconImageOf(program.programFile);
+    row.subItems = {std::move(program.command), std::move(program.code), std::move(program.programFile)};
+    row.checked = enabled;
+    row.data = enabled ? std::string(kEnabledMarker) : std::string();
+    list.AddItem(std::move(row));
+  }
+}
+
+void TfrmMain::LoadFromDir(std::string_view code) {
+  auto& list = Get<ListView>("ListView3");
+  for (StartupProgram& program : LoadFolderStartupPrograms(app_.GetPlatform(), code)) {
+    ListItem row;
+    row.caption = std::move(program.name);
+    row.imageIndex = IconImageOf(program.command);
+    row.subItems = {std::move(program.command), std::move(program.code), std::move(program.programFile)};
+    list.AddItem(std::move(row));
+  }
+}
+
+// The check mark says where the entry is to go. A target key that cannot be opened or
+// written leaves the registry as it was.
+void TfrmMain::ChangeReg(int row, bool remove) {
+  auto& list = Get<ListView>("ListView1");
+  if (registryListEmpty_ || row < 0 || row >= list.Count()) return;
+  const ListItem& item = list.Item(row);
+  const std::string* command = SubItemOf(item, kCommandColumn);
+  const std::string* code = SubItemOf(item, kCodeColumn);
+  if (command == nullptr || code == nullptr) return;
+  bool done = MoveStartupProgram(app_.GetPlatform().GetRegistry(), *code, item.caption, *command, item.checked, remove);
+  if (done && remove) list.RemoveItem(row);
+}
+
+// A click that did not change the check mark leaves the marker as it is and moves nothing.
+void TfrmMain::ListView1MouseUp(int row) {
+  auto& list = Get<ListView>("ListView1");
+  if (registryListEmpty_ || row < 0 || row >= list.Count()) return;
+  const ListItem& item = list.Item(row);
+  const bool markerSet = item.data == kEnabledMarker;
+  if (item.checked == markerSet) return;
+  const bool checked = item.checked;
+  list.Select(row);
+  ChangeReg(row, /*remove=*/false);
+  list.SetItemData(row, checked ? std::string(kEnabledMarker) : std::string());
+}
+
+void TfrmMain::PopupMenu1Popup() {
+  auto& pages = Get<PageControl>("PageControl1");
+  auto& info = Get<MenuItem>("mnuInf");
+  auto& remove = Get<MenuItem>("mnuDel");
+  auto setBoth = [&](bool enabled) {
+    info.SetEnabled(enabled);
+    remove.SetEnabled(enabled);
+  };
+  if (pages.ActivePageIndex() == 0) {
+    auto& registry = Get<ListView>("ListView1");
+    if (Focused() == &registry) {
+      setBoth(registry.SelectedIndex() >= 0);
+      return;
+    }
+    setBoth(Get<ListView>("ListView3").SelectedIndex() >= 0);
+    return;
+  }
+  if (pages.ActivePageIndex() == 2) {
+    const ListItem* row = Get<ListView>("ListView6").SelectedItem();
+    setBoth(row != nullptr && !row->subItems.empty());
+  }
+}
+
+void TfrmMain::mnuDelClick() {
+  auto& registry = Get<ListView>("ListView1");
+  auto& folders = Get<ListView>("ListView3");
+  if (Focused() == &registry) {
+    int row = registry.SelectedIndex();
+    if (row < 0 || registryListEmpty_) return;
+    if (!ConfirmRemoval("Remove [" + registry.Item(row).caption + "] from this list?")) return;
+    ChangeReg(row, /*remove=*/true);
+    return;
+  }
+  if (Focused() == &folders) {
+    int row = folders.SelectedIndex();
+    if (row < 0) return;
+    const std::string* file = SubItemOf(folders.Item(row), kFileColumn);
+    if (file == nullptr) return;
+    if (!ConfirmRemoval("Remove [" + folders.Item(row).caption + "] from this list?")) return;
+    // The file in the Startup folder goes, never the program a shortcut points to.
+    if (app_.GetPlatform().GetFileSystem().DeleteFile(*file)) folders.RemoveItem(row);
+    return;
+  }
+  if (Focused() == &Get<ListView>("ListView6")) DelKBf();
+}
+
+void TfrmMain::mnuInfClick() {
+  const std::string* path = nullptr;
+  auto& registry = Get<ListView>("ListView1");
+  if (Get<PageControl>("PageControl1").ActivePageIndex() == 2) {
+    if (const ListItem* row = Get<ListView>("ListView6").SelectedItem()) path = SubItemOf(*row, 0);
+  } else if (Focused() == &registry) {
+    if (const ListItem* row = registry.SelectedItem()) path = SubItemOf(*row, kFileColumn);
+  } else if (const ListItem* row = Get<ListView>("ListView3").SelectedItem()) {
+    path = SubItemOf(*row, kCommandColumn);
+  }
+  if (path == nullptr || path->empty()) return;
+  app_.GetPlatform().GetShell().ShowProperties(*path);
+}
+
+}  // namespace sentrel
