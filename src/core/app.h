@@ -37,10 +37,24 @@ class App {
   }
   void SetMessagePump(std::function<void()> pump) { pump_ = std::move(pump); }
 
+  // Asks the program to end with the exit code once the running handler returns. The
+  // Win32 build ends its event loop through onTerminate; tests read the request.
+  void Terminate(int exitCode) {
+    terminated_ = true;
+    exitCode_ = exitCode;
+    if (onTerminate) onTerminate(exitCode);
+  }
+  bool Terminated() const { return terminated_; }
+  int ExitCode() const { return exitCode_; }
+  std::function<void(int exitCode)> onTerminate;
+
   // Program-wide flags shared by the long operations.
   bool abortRequested = false;
   bool reportInProgress = false;
   bool uploadOfferFlag = false;
+  // Set by the upgrade dialog once it exists; the main window starts its update timer
+  // only then.
+  bool upgradeDialogCreated = false;
 
   // The startup list's records, one per row, refilled by every startup list refresh.
   StartupRecordList startupRecords;
@@ -54,6 +68,8 @@ class App {
   MessageTable messages_;
   SignatureDatabase database_;
   std::function<void()> pump_;
+  bool terminated_ = false;
+  int exitCode_ = 0;
 };
 
 }  // namespace sentrel
