@@ -25,6 +25,8 @@ struct FileEntry {
   std::string name;  // the name alone, without its folder
   uint32_t attributes = 0;
   uint64_t size = 0;
+  // The last write as Windows counts file times: 100-nanosecond intervals since 1601-01-01 UTC.
+  uint64_t lastWriteTime = 0;
   bool IsFolder() const { return (attributes & file_attribute::kDirectory) != 0; }
 };
 

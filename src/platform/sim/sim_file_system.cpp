@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool HasDrive(const std::string& path) {
-  return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
 bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
@@ -41,6 +42,16 @@ std::vector<std::string> SplitComponents(std::string_view path) {
   }
   flush();
   return parts;
+}
+
+// The host file's modification time as a Windows file time; 0 when it cannot be read.
+uint64_t WindowsFileTime(const fs::path& host) {
+  struct stat status {};
+  if (::stat(host.c_str(), &status) != 0) return 0;
+  constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
+  const int64_t seconds = static_cast<int64_t>(status.st_mtim.tv_sec) + kSecondsFrom1601To1970;
+  if (seconds < 0) return 0;
+  return static_cast<uint64_t>(seconds) * 10000000 + static_cast<uint64_t>(status.st_mtim.tv_nsec) / 100;
 }
 
 // The entry of the host folder whose name equals the given one without regard to case.
@@ -156,6 +167,7 @@ std::vector<FileEntry> SimFileSystem::Find(const std::string& pattern) {
     std::error_code error;
     if (!entry.IsFolder()) entry.size = fs::file_size(host, error);
     if (error) entry.size = 0;
+    entry.lastWriteTime = WindowsFileTime(host);
     entries.push_back(std::move(entry));
   };
   if (!HasWildcard(namePattern)) {
@@ -178,8 +190,8 @@ std::optional<uint32_t> SimFileSystem::Attributes(const std::string& path) {
 bool SimFileSystem::SetAttributes(const std::string& path, uint32_t attributes) {
   auto host = HostPath(path);
   if (!host || !fs::exists(*host)) return false;
-  constexpr uint32_t kSettable = file_attribute::kReadOnly | file_attribute::kHidden | file_attribute::kSystem |
-                                 file_attribute::kArchive;
+  constexpr uint32_t kSettable =
+      file_attribute::kReadOnly | file_attribute::kHidden | file_attribute::kSystem | file_attribute::kArchive;
   extraAttributes_[AttributeKey(*host)] = attributes & kSettable;
   return true;
 }

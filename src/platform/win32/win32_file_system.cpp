@@ -117,7 +117,9 @@ std::vector<FileEntry> Win32FileSystem::Find(const std::string& pattern) {
   if (!search) return entries;
   do {
     if (IsDotEntry(data.cFileName)) continue;
-    entries.push_back({data.cFileName, data.dwFileAttributes, EntrySize(data)});
+    const uint64_t lastWrite =
+        (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+    entries.push_back({data.cFileName, data.dwFileAttributes, EntrySize(data), lastWrite});
   } while (::FindNextFileA(search.Get(), &data));
   return entries;
 }

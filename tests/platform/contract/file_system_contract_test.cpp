@@ -85,6 +85,9 @@ TEST_F(FileSystemContract, FindReportsSizeAndKind) {
   ASSERT_EQ(file.size(), 1u);
   EXPECT_EQ(file[0].size, 5u);
   EXPECT_FALSE(file[0].IsFolder());
+  // Just written: its last write lies between the years 2000 and 2100.
+  EXPECT_GT(file[0].lastWriteTime, 125911584000000000u);
+  EXPECT_LT(file[0].lastWriteTime, 157469184000000000u);
   auto folder = files_.Find(At("folder"));
   ASSERT_EQ(folder.size(), 1u);
   EXPECT_TRUE(folder[0].IsFolder());
