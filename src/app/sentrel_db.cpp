@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/db_file_commands.h"
+#include "app/quarantine_commands.h"
 #include "core/message_listing.h"
 #include "core/message_table.h"
 #include "core/tool_dispatch.h"
@@ -39,6 +40,7 @@ constexpr sentrel::ToolCommand kCommands[] = {
     {"encode", "<in> <out>", "scramble any data file", sentrel::EncodeCommand},
     {"decode", "<in> <out>", "unscramble any data file", sentrel::DecodeCommand},
     {"lint", "<source.txt>", "list the lines the scanner reads differently from how they look", sentrel::LintCommand},
+    {"unquarantine", "<stored> <out>", "decode a quarantined file's stored copy", sentrel::UnquarantineCommand},
 };
 
 }  // namespace

@@ -1,0 +1,45 @@
+// The encoding of a quarantined file's stored copy: Blowfish under a fixed key in a chaining of the
+// program's own, with no header, no padding and no length field, so the copy has the file's length.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace sentrel {
+
+enum class QuarantineDirection {
+  kStore,    // a plain file to its stored copy
+  kRestore,  // a stored copy back to the plain file
+};
+
+// The transform of one file, fed from its first byte on. Every call but the last passes a whole number
+// of 8-byte blocks; the last may end in 1 to 7 bytes, and nothing may follow it. Any such cut of a file
+// gives the same bytes as the file in one piece.
+class QuarantineTransform {
+ public:
+  explicit QuarantineTransform(QuarantineDirection direction);
+
+  // in and out may be the same buffer.
+  void Process(const uint8_t* in, uint8_t* out, size_t length);
+
+ private:
+  void ProcessTail(const uint8_t* in, uint8_t* out, size_t length);
+
+  QuarantineDirection direction_;
+  uint32_t chainLeft_;  // the chaining value F as its two big-endian halves
+  uint32_t chainRight_;
+  bool finished_ = false;  // a tail was processed
+};
+
+// The whole transform of a file held in memory.
+std::string TransformQuarantineBytes(std::string_view bytes, QuarantineDirection direction);
+
+// The whole transform from one stream to another in 4096-byte chunks, so memory does not grow with the
+// file; false when reading or writing failed.
+bool TransformQuarantineStream(std::istream& in, std::ostream& out, QuarantineDirection direction);
+
+}  // namespace sentrel

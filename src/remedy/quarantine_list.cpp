@@ -1,0 +1,118 @@
+#include "remedy/quarantine_list.h"
+
+#include <algorithm>
+
+namespace sentrel {
+namespace {
+
+constexpr size_t kFieldsPerEntry = 5;
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+  return lines;
+}
+
+bool IsName(std::string_view part) {
+  if (part.empty() || part.back() == '.' || part.back() == ' ') return false;
+  for (char c : part) {
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+    if (std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+// Every part between backslashes of rest (which starts after the drive or the share) is a name.
+bool AreNames(std::string_view rest) {
+  while (!rest.empty()) {
+    const size_t cut = rest.find('\\');
+    if (!IsName(rest.substr(0, cut))) return false;
+    if (cut == std::string_view::npos) return true;
+    rest.remove_prefix(cut + 1);
+    if (rest.empty()) return false;  // a trailing backslash leaves an empty part
+  }
+  return true;
+}
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The length of the root ("C:" or "\\server\share"), or 0 when the path has none.
+size_t RootLength(std::string_view path) {
+  if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':') return 2;
+  if (path.substr(0, 2) != "\\\\") return 0;
+  const size_t serverEnd = path.find('\\', 2);
+  if (serverEnd == std::string_view::npos || !IsName(path.substr(2, serverEnd - 2))) return 0;
+  const size_t shareEnd = path.find('\\', serverEnd + 1);
+  const size_t end = shareEnd == std::string_view::npos ? path.size() : shareEnd;
+  if (!IsName(path.substr(serverEnd + 1, end - serverEnd - 1))) return 0;
+  return end;
+}
+
+bool IsHexDigest(std::string_view digest) {
+  if (digest.size() != 32) return false;
+  for (char c : digest) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
+// Whether the record came through whole; whether its paths are safe to use is for the operations on them.
+bool IsWhole(const TQFileList& entry) {
+  return !entry.sourcePath.empty() && !entry.storedPath.empty() && (entry.digest.empty() || IsHexDigest(entry.digest));
+}
+
+}  // namespace
+
+bool IsPlainFullPath(std::string_view path) {
+  const size_t root = RootLength(path);
+  if (root == 0 || path.size() <= root + 1 || path[root] != '\\') return false;
+  return AreNames(path.substr(root + 1));
+}
+
+bool IsPlainFolderPath(std::string_view folder) {
+  if (!folder.empty() && folder.back() == '\\') folder.remove_suffix(1);
+  const size_t root = RootLength(folder);
+  if (root == 0) return false;
+  if (root == folder.size()) return true;
+  return IsPlainFullPath(folder);
+}
+
+std::string FormatQuarantineList(std::span<const TQFileList> entries) {
+  std::string text;
+  for (const TQFileList& entry : entries) {
+    for (const std::string* field : {&entry.sourcePath, &entry.storedPath, &entry.task, &entry.added, &entry.digest}) {
+      text += *field;
+      text += "\r\n";
+    }
+  }
+  return text;
+}
+
+ParsedQuarantineList ParseQuarantineList(std::string_view text) {
+  const std::vector<std::string_view> lines = SplitLines(text);
+  ParsedQuarantineList parsed;
+  for (size_t first = 0; first < lines.size(); first += kFieldsPerEntry) {
+    const bool complete = first + kFieldsPerEntry <= lines.size();
+    if (!complete && std::all_of(lines.begin() + first, lines.end(), [](auto line) { return line.empty(); })) break;
+    auto field = [&](size_t i) { return first + i < lines.size() ? std::string(lines[first + i]) : std::string(); };
+    TQFileList entry{field(0), field(1), field(2), field(3), field(4)};
+    if (complete && IsWhole(entry)) {
+      parsed.entries.push_back(std::move(entry));
+    } else {
+      parsed.dropped.push_back({first + 1, std::move(entry.sourcePath)});
+    }
+  }
+  return parsed;
+}
+
+}  // namespace sentrel

@@ -1,0 +1,49 @@
+// The entries of the quarantine and their list file, Quarantine.info: five lines per entry, each ended by
+// CR LF, in the order the entries were added; no header and no count.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sentrel {
+
+// One quarantined file.
+struct TQFileList {
+  std::string sourcePath;  // the full path of the file when it was quarantined; identifies the entry
+  std::string storedPath;  // the full path of its stored copy in the quarantine folder
+  std::string task;        // the alert name, or "Unknown" for a file added by hand
+  std::string added;       // short date + ", " + long time of the addition
+  std::string digest;      // MD5 as 32 lower-case hexadecimal digits, or empty for a file added by hand
+
+  bool operator==(const TQFileList&) const = default;
+};
+
+// A record of the list file that was not loaded.
+struct DroppedQuarantineRecord {
+  size_t lineNumber = 0;   // the record's first line, counted from 1
+  std::string sourcePath;  // that line as written, which names the file when it is not itself damaged
+};
+
+struct ParsedQuarantineList {
+  std::vector<TQFileList> entries;
+  std::vector<DroppedQuarantineRecord> dropped;
+};
+
+std::string FormatQuarantineList(std::span<const TQFileList> entries);
+
+// Reads the records of five lines. Lines may end in CR LF, LF or CR. A record is taken only when it is
+// whole: five lines, both paths given, the digest empty or 32 hexadecimal digits; any other record
+// (most often the last one of a file cut short) is listed as dropped. Empty lines after the last
+// whole record are no record.
+ParsedQuarantineList ParseQuarantineList(std::string_view text);
+
+// A full path on a drive ("C:\x\y") or a share ("\\server\share\y") whose parts are all names: none empty,
+// "." or "..", none ending in a dot or a blank (which Windows strips, so "..." would climb), none with a
+// character that Windows refuses in a name. The drive root ("C:") counts only as a folder.
+bool IsPlainFullPath(std::string_view path);
+bool IsPlainFolderPath(std::string_view folder);  // the same for a folder, with or without its final "\"
+
+}  // namespace sentrel
