@@ -50,13 +50,14 @@ bool IsMicrosoftFile(SystemInfo& system, const std::string& path) {
   return info.Value("LegalCopyright").find("Microsoft Corp") != std::string::npos;
 }
 
-bool ListServiceRows(App& app, const std::function<void(ServiceRow)>& onRow) {
-  Services& services = app.GetPlatform().GetServices();
-  SystemInfo& system = app.GetPlatform().GetSystemInfo();
+bool ListServiceRows(Platform& platform, const std::function<void()>& pump,
+                     const std::function<void(ServiceRow)>& onRow) {
+  Services& services = platform.GetServices();
+  SystemInfo& system = platform.GetSystemInfo();
   auto entries = services.Enumerate();
   if (!entries) return false;
   for (const ServiceStatusEntry& entry : *entries) {
-    app.PumpMessages();
+    if (pump) pump();
     ServiceRow row;
     row.caption = entry.displayName;
     const std::string keyName = GetServiceKeyNameFromDisplayName(services, entry.displayName);
@@ -84,6 +85,11 @@ bool ListServiceRows(App& app, const std::function<void(ServiceRow)>& onRow) {
     onRow(std::move(row));
   }
   return true;
+}
+
+bool ListServiceRows(App& app, const std::function<void(ServiceRow)>& onRow) {
+  return ListServiceRows(
+      app.GetPlatform(), [&app] { app.PumpMessages(); }, onRow);
 }
 
 bool StartServiceAndWait(Services& services, const std::string& keyName) { return services.Start(keyName); }

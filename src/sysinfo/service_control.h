@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/services.h"
-#include "platform/system_info.h"
+#include "platform/platform.h"
 
 namespace sentrel {
 
@@ -54,8 +53,11 @@ std::string ServiceExecutableForProperties(std::string_view binaryPath);
 // expanded, so a path that starts with one names no file and counts as not Microsoft's.
 bool IsMicrosoftFile(SystemInfo& system, const std::string& path);
 
-// One row per Win32 service, in the manager's order, with the App's windows kept alive
-// before each. False, with no rows, when the list of services cannot be read.
+// One row per Win32 service, in the manager's order, with pump run before each (it keeps
+// the windows alive). False, with no rows, when the list of services cannot be read.
+bool ListServiceRows(Platform& platform, const std::function<void()>& pump,
+                     const std::function<void(ServiceRow)>& onRow);
+// The same on the App's machine, keeping the App's windows alive.
 bool ListServiceRows(App& app, const std::function<void(ServiceRow)>& onRow);
 
 // Each waits, within a bound, for the state asked for; true when it was reached.

@@ -8,13 +8,15 @@
 namespace sentrel {
 
 bool FillServiceList(App& app, ListView& list) {
-  return ListServiceRows(app, [&list](ServiceRow row) {
-    ListItem item;
-    item.caption = std::move(row.caption);
-    item.subItems = std::move(row.subItems);
-    item.imageIndex = row.image;
-    list.AddItem(std::move(item));
-  });
+  return ListServiceRows(
+      app.GetPlatform(), [&app] { app.PumpMessages(); },
+      [&list](ServiceRow row) {
+        ListItem item;
+        item.caption = std::move(row.caption);
+        item.subItems = std::move(row.subItems);
+        item.imageIndex = row.image;
+        list.AddItem(std::move(item));
+      });
 }
 
 void CopyServiceRows(const ListView& from, ListView& to) {

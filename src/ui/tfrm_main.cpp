@@ -177,7 +177,7 @@ void TfrmMain::InstallMessageHook() {
 
 bool TfrmMain::TrapMSG(unsigned message) {
   if (message != kTerminateMessage) return false;
-  if (onTerminateApplication) onTerminateApplication();
+  app_.Terminate(0);
   return true;
 }
 

@@ -11,7 +11,6 @@
 // window layer, so check marks change only by mouse.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -35,9 +34,6 @@ class TfrmMain : public Form {
   // service list is copied to; it may be nothing.
   TfrmMain(App& app, ListView* mainWindowServiceList);
 
-  // Ends the program; the window layer sets it (the application is told to terminate).
-  std::function<void()> onTerminateApplication;
-
   // Everything the window fills when it is created.
   void FormCreate();
   // What the main window's service refresh rebuilds here before it fills the services:
@@ -45,7 +41,7 @@ class TfrmMain : public Form {
   void ReloadForServiceRefresh();
   ListView& ServiceList();
 
-  // The window-message hook: message 1033 ends the program.
+  // The window-message hook: message 1033 ends the program (exit code 0).
   void InstallMessageHook();
   bool TrapMSG(unsigned message);
 
