@@ -5,7 +5,9 @@
 namespace sentrel {
 namespace {
 
-std::string InProgramFolder(FileSystem& files, std::string_view name) { return files.ProgramFolder() + std::string(name); }
+std::string InProgramFolder(FileSystem& files, std::string_view name) {
+  return files.ProgramFolder() + std::string(name);
+}
 
 // The handoff has no window to report on, so what goes wrong is left in a log file
 // beside the program, one dated line per event.
@@ -57,7 +59,8 @@ int RunUpgradeHandoff(Platform& platform, const Sleeper& sleep, HandoffTiming ti
                                   std::to_string(timing.attempts) + " attempts.");
     return 1;
   }
-  if (!platform.GetShell().Open(target)) LogHandoffEvent(platform, "Upgrade installed, but " + target + " did not start.");
+  if (!platform.GetShell().Open(target))
+    LogHandoffEvent(platform, "Upgrade installed, but " + target + " did not start.");
   return 0;
 }
 

@@ -78,9 +78,9 @@ TEST_F(OsNameTest, EveryRowOfTheNameTableOnTheSimulatedMachine) {
     record.productType = c.productType;
     machine_.System().SetOsVersion(record);
     machine_.System().SetNativeArchitecture(c.architecture);
-    EXPECT_EQ(OsName(machine_.System()), c.name) << "platform " << c.platform << ", version " << c.major << "."
-                                                  << c.minor << ", sp \"" << c.servicePack << "\", product "
-                                                  << int(c.productType) << ", architecture " << c.architecture;
+    EXPECT_EQ(OsName(machine_.System()), c.name)
+        << "platform " << c.platform << ", version " << c.major << "." << c.minor << ", sp \"" << c.servicePack
+        << "\", product " << int(c.productType) << ", architecture " << c.architecture;
   }
 }
 

@@ -1,0 +1,302 @@
+#include "ui/main_window.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "core/app.h"
+#include "core/os_name.h"
+#include "core/program_entry.h"
+#include "db/line_reader.h"
+#include "db/signature_database.h"
+#include "ui/controls.h"
+#include "ui/main_window_box.h"
+#include "ui/pictures.h"
+#include "ui/services_page.h"
+#include "ui/startup_list_page.h"
+#include "ui/task_list_page.h"
+#include "ui/tfrm_main.h"
+
+namespace sentrel {
+namespace {
+
+const std::vector<std::string> kReleaseNotes = {
+    "Sentrel Pro v4 - SE",
+    "",
+    "What is new:",
+    "- Quick scan against the signature database, with Fix and Quarantine.",
+    "- Task Manager, Startup files and Services in one window.",
+    "- Runtime & Process Manager: startup programs, keyboard filter drivers and INI lines.",
+    "- Full report log of processes, startup files, services and infected files.",
+    "",
+    "Questions and answers:",
+    "Q: How do I scan my computer?",
+    "A: Press \"Scan for viruses\" and answer Yes. Close your browsers first.",
+    "Q: A file was found. What now?",
+    "A: Check the alerts you want removed and press \"Fix\", or \"Add to Quarantine\" to keep a copy.",
+    "Q: How do I get the newest signatures?",
+    "A: Press \"Update\"; the program also checks by itself when this window opens.",
+    "Q: Can I undo a fix?",
+    "A: Files added to the Quarantine can be restored from the Quarantine window.",
+};
+
+// The message each control shows in the first status bar panel when the mouse comes onto it.
+struct HoverHint {
+  const char* control;
+  int message;
+};
+constexpr HoverHint kHoverHints[] = {
+    {"Button4", 74},     {"Button7", 76},     {"Button8", 77},    {"Button9", 78},     {"Button10", 79},
+    {"Button17", 80},    {"Button18", 81},    {"Button1", 82},    {"Button3", 83},     {"Button2", 84},
+    {"Button6", 85},     {"Button13", 85},    {"Button16", 85},   {"Button19", 85},    {"xpButton8", 85},
+    {"Button11", 86},    {"Button12", 87},    {"Button14", 88},   {"Button15", 89},    {"xpButton3", 96},
+    {"xpButton4", 97},   {"xpButton6", 109},  {"xpButton5", 110}, {"xpButton14", 114}, {"xpButton13", 114},
+    {"xpButton12", 115}, {"xpButton11", 116}, {"xpButton9", 117}, {"xpButton10", 118}, {"xpButton15", 120},
+};
+
+constexpr const char* kBackButtons[] = {"Button6", "Button13", "Button16", "Button19", "xpButton8"};
+
+constexpr int kDateMessage = 62;
+constexpr int kWelcomeMessage = 178;
+
+}  // namespace
+
+TForm1::TForm1(App& app)
+    : Form("TForm1", "Sentrel Pro - SE (Free for non commercial use)",
+           {.clientWidth = 605,
+            .clientHeight = 300,
+            .position = FormPosition::kScreenCenter,
+            .resizable = false,
+            .maximizeBox = false}),
+      app_(app) {
+  auto& pages = Add<PageControl>("Note1", /*showTabs=*/false);
+  pages.SetBounds({0, 0, 605, 278});
+  pages.onEnter = [this] { Note1Enter(); };
+  BuildDefaultPage(Add<TabSheet>(pages, "Note1Default", "Default"));
+  BuildScanPage(Add<TabSheet>(pages, "Note1Scan", "1"));
+  taskList_ = std::make_unique<TaskListPage>(app_, *this, Add<TabSheet>(pages, "Note1Tasks", "2"));
+  startupList_ = std::make_unique<StartupListPage>(app_, *this, Add<TabSheet>(pages, "Note1Startup", "0"));
+  BuildAboutPage(Add<TabSheet>(pages, "Note1About", "About"));
+  services_ = std::make_unique<ServicesPage>(app_, *this, Add<TabSheet>(pages, "Note1Services", "Service Manager"));
+
+  auto& status = Add<StatusBar>("sb1");
+  status.AddPanel("", 280);
+  status.AddPanel("Sentrel Pro - SE", 150);
+  status.AddPanel(app_.Message(kDateMessage), 50);
+  Add<Timer>("Timer1", 10).onTimer = [this] { Timer1Timer(); };
+  Add<Timer>("Timer3", 2000).onTimer = [this] { Timer3Timer(); };
+  BuildMenu();
+  WireBackButtons();
+  WireHoverHints();
+
+  onShow = [this] { FormShow(); };
+  onResize = [this] { FormResize(); };
+  onClose = [this] {
+    if (welcome_ != nullptr) welcome_->Close();
+  };
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildDefaultPage(Control& page) {
+  Add<Image>(page, "Image1", pictures::kShield, /*stretch=*/true).SetBounds({8, 8, 150, 172});
+  auto& group = Add<GroupBox>(page, "GroupBox1", app_.Message(kWelcomeMessage));
+  group.SetBounds({166, 4, 431, 42});
+  auto& date = Add<Label>(group, "Label2", app_.Message(kDateMessage));
+  date.SetHint("-1");
+  date.SetBounds({10, 18, 411, 16});
+  auto& notes = Add<Memo>(page, "Memo1", /*readOnly=*/true, /*verticalScrollBar=*/true);
+  notes.SetLines(kReleaseNotes);
+  notes.SetBounds({166, 52, 431, 128});
+
+  // Three rows of four: the scan and its tools, the system tools, the rest.
+  auto button = [&](const char* name, const char* caption, int row, int column, std::function<void()> click) {
+    auto& b = Add<Button>(page, name, caption);
+    b.SetBounds({8 + column * 148, 188 + row * 29, 144, 25});
+    b.onClick = std::move(click);
+  };
+  button("Button17", "Close", 2, 3, [this] { Button17Click(); });
+  button("Button18", "About", 2, 1, [this] { ShowPage(kAboutPage); });
+  button("Button4", "Scan for viruses", 0, 0, [this] { Button4Click(); });
+  button("Button7", "Update", 0, 1, [this] { Run(onUpdateCheck); });
+  button("Button8", "Task Manager", 1, 0, [this] { Button8Click(); });
+  button("Button9", "Startup files", 1, 1, [this] { ShowPage(kStartupPage); });
+  button("Button10", "Full report log", 0, 3, [this] { Button10Click(); });
+  button("xpButton3", "Report bug", 2, 0, [this] { Run(onReportBug); });
+  button("xpButton4", "Report virus", 1, 3, [this] { Run(onReportVirus); });
+  button("xpButton6", "Quarantine", 0, 2, [this] { Run(onQuarantineManager); });
+  button("xpButton15", "Services", 1, 2, [this] { xpButton15Click(); });
+}
+
+void TForm1::BuildScanPage(Control& page) {
+  Add<Label>(page, "Label1", "Worms && Viruses list:").SetBounds({8, 8, 300, 16});
+  Add<CheckListBox>(page, "List1", /*itemHeight=*/18).SetBounds({8, 26, 470, 132});
+  auto button = [&](const char* name, const char* caption, Rect bounds, std::function<void()> click) -> Button& {
+    auto& b = Add<Button>(page, name, caption);
+    b.SetBounds(bounds);
+    b.onClick = std::move(click);
+    return b;
+  };
+  button("Button1", "Quick scan", {486, 26, 111, 25}, [this] { Button1Click(); });
+  button("Button2", "Fix", {486, 57, 111, 25}, [this] { Button2Click(); }).SetEnabled(false);
+  button("Button3", "Abort", {486, 119, 111, 25}, [this] { Button3Click(); }).SetEnabled(false);
+  button("Button6", "Back", {486, 248, 111, 25}, nullptr);
+  Add<Memo>(page, "Memo2", /*readOnly=*/true, /*verticalScrollBar=*/true).SetBounds({8, 164, 470, 109});
+  button("xpButton5", "Add to Quarantine", {486, 88, 111, 25}, [this] { xpButton5Click(); }).SetEnabled(false);
+}
+
+void TForm1::BuildAboutPage(Control& page) {
+  Add<Image>(page, "Image3", pictures::kBanner, /*stretch=*/true).SetBounds({8, 8, 589, 150});
+  Add<Image>(page, "Image2", pictures::kShield, /*stretch=*/true).SetBounds({8, 170, 56, 64});
+  auto& label = Add<Label>(page, "Label6", "Sentrel Pro - SE (Buld date: 26.11.2012)");
+  label.SetHint("-1");
+  label.SetBounds({76, 194, 400, 16});
+  Add<Button>(page, "Button19", "Back").SetBounds({488, 248, 100, 25});
+}
+
+// The menu bar's items are all hidden: they exist for their shortcuts' sake.
+void TForm1::BuildMenu() {
+  auto& menu = Add<MainMenu>("MainMenu1");
+  auto item = [&](const char* name, const char* caption, std::function<void()> click) {
+    auto& i = Add<MenuItem>(menu, name, caption);
+    i.SetVisible(false);
+    i.SetHint("-1");
+    i.onClick = std::move(click);
+  };
+  item("mnuFix", "Fix current threats", [this] { Button2Click(); });
+  item("mnuQuarantine", "Add to Quarantine", [this] { xpButton5Click(); });
+  item("mnuFalsePositive", "Report false positive", nullptr);
+  item("mnuSaveReport", "Save scan report", nullptr);
+}
+
+void TForm1::WireBackButtons() {
+  for (const char* name : kBackButtons) Get<Button>(name).onClick = [this] { ShowPage(kDefaultPage); };
+}
+
+void TForm1::WireHoverHints() {
+  for (const HoverHint& hint : kHoverHints) {
+    Get<Button>(hint.control).onMouseEnter = [this, message = hint.message] {
+      Get<StatusBar>("sb1").SetPanelText(0, app_.Message(message));
+    };
+  }
+}
+
+void TForm1::SetRuntimeManager(TfrmMain* runtimeManager) {
+  runtimeManager_ = runtimeManager;
+  startupList_->SetRuntimeManager(runtimeManager);
+  services_->SetRuntimeManager(runtimeManager);
+}
+
+void TForm1::Run(const std::function<void()>& action) {
+  if (action) action();
+}
+
+// The refusal always speaks the built-in English: no language has been applied yet.
+// A database that cannot be read is reported in the toolkit's own error box and the
+// rest of the work is skipped; the program still starts, with an empty database.
+void TForm1::FormCreate() {
+  if (IsRefusedOsName(OsName(app_.GetPlatform().GetSystemInfo()))) {
+    app_.GetPrompter().Show({.text = MessageTable::BuiltIn(61),
+                             .caption = "Sentrel Pro",
+                             .icon = MessageIcon::kError,
+                             .buttons = MessageButtons::kOk,
+                             .topmost = true,
+                             .foreground = true});
+    app_.Terminate(1);
+    return;
+  }
+  FileSystem& files = app_.GetPlatform().GetFileSystem();
+  DatabaseLoadResult load = app_.Database().Load(files, DatabasePath(files));
+  if (!load.loaded) {
+    app_.GetPrompter().Show(ToolkitErrorBox(load.error, std::string(kApplicationTitle)));
+    return;
+  }
+  WriteDateTexts();
+}
+
+// A database without a date line (none was loaded) shows no date, rather than the
+// reader's end-of-data mark.
+void TForm1::WriteDateTexts() {
+  std::string date = app_.Database().ReadDatabaseDate();
+  if (date == kEndOfData) date.clear();
+  const std::string text = app_.Message(kDateMessage) + date;
+  Get<StatusBar>("sb1").SetPanelText(2, text);
+  Get<Label>("Label2").SetCaption(text);
+}
+
+// The update timer waits for the upgrade dialog, which the update check may open.
+void TForm1::FormShow() {
+  app_.abortRequested = true;
+  WriteDateTexts();
+  Get<GroupBox>("GroupBox1").SetCaption(app_.Message(kWelcomeMessage));
+  if (app_.upgradeDialogCreated) Get<Timer>("Timer3").Start();
+}
+
+void TForm1::FormResize() {
+  WriteDateTexts();
+  Get<GroupBox>("GroupBox1").SetCaption(app_.Message(kWelcomeMessage));
+}
+
+// The lists are refreshed as the window first takes the keyboard. A failure of the task
+// list leaves the startup list as it was; neither is reported.
+void TForm1::Note1Enter() {
+  try {
+    taskList_->Button12Click();
+    startupList_->Button15Click();
+  } catch (const std::exception&) {
+  }
+}
+
+void TForm1::ShowPage(int page) { Get<PageControl>("Note1").SetActivePageIndex(page); }
+
+void TForm1::SetFixEnabled(bool enabled) {
+  Get<Button>("Button2").SetEnabled(enabled);
+  Get<Button>("xpButton5").SetEnabled(enabled);
+}
+
+bool TForm1::AskQuestion(const std::string& text) {
+  MessageAnswer answer = ShowMainWindowBox(
+      app_, *this,
+      {.text = text, .caption = app_.Message(28), .icon = MessageIcon::kQuestion, .buttons = MessageButtons::kYesNo});
+  return answer == MessageAnswer::kYes;
+}
+
+void TForm1::Button4Click() {
+  ShowPage(kScanPage);
+  Button1Click();
+}
+
+void TForm1::Button1Click() {
+  if (AskQuestion(app_.Message(59) + "\r\r" + app_.Message(134) + "\r" + app_.Message(135))) Run(onQuickScan);
+}
+
+void TForm1::Button2Click() {
+  if (AskQuestion(app_.Message(60))) Run(onFix);
+}
+
+void TForm1::Button3Click() { app_.abortRequested = true; }
+
+void TForm1::xpButton5Click() {
+  if (AskQuestion(app_.Message(108))) Run(onQuarantineAlerts);
+}
+
+void TForm1::Button8Click() {
+  taskList_->Button12Click();
+  ShowPage(kTaskPage);
+}
+
+void TForm1::xpButton15Click() {
+  services_->xpButton12Click();
+  ShowPage(kServicePage);
+}
+
+void TForm1::Button10Click() { Run(onFullReportLog); }
+
+void TForm1::Button17Click() {
+  if (welcome_ != nullptr) welcome_->Close();
+}
+
+void TForm1::Timer1Timer() { elapsedSeconds += 0.01; }
+
+void TForm1::Timer3Timer() { Run(onAutomaticUpdateCheck); }
+
+}  // namespace sentrel

@@ -1,0 +1,93 @@
+// The main window (TForm1): a stack of six pages without tabs over a status bar. Page 0
+// is the hub with the buttons to every tool, page 1 the scan with its alert list and
+// log, page 2 the task list, page 3 the startup list, page 4 about, page 5 the services.
+// Whatever a button starts that lives elsewhere is reached through the on... hooks,
+// which the program sets as those parts join; an unset hook does nothing.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/form.h"
+
+namespace sentrel {
+
+class App;
+class ServicesPage;
+class StartupListPage;
+class TaskListPage;
+class TfrmMain;
+
+class TForm1 : public Form {
+ public:
+  // The pages of Note1, by index.
+  enum Page { kDefaultPage = 0, kScanPage = 1, kTaskPage = 2, kStartupPage = 3, kAboutPage = 4, kServicePage = 5 };
+
+  explicit TForm1(App& app);
+  ~TForm1() override;
+
+  // The creation work: old Windows versions end the program here, then the signature
+  // database is loaded and its date shown.
+  void FormCreate();
+
+  // The windows this one reaches, created before or after it.
+  void SetWelcomeWindow(Form* welcome) { welcome_ = welcome; }
+  void SetRuntimeManager(TfrmMain* runtimeManager);
+
+  TaskListPage& TaskList() { return *taskList_; }
+  StartupListPage& StartupList() { return *startupList_; }
+  ServicesPage& Services() { return *services_; }
+
+  // Fix and Add to Quarantine are enabled and disabled together, always through here.
+  void SetFixEnabled(bool enabled);
+  // Seconds counted by Timer1 while it runs.
+  double elapsedSeconds = 0;
+
+  void FormShow();
+  void FormResize();
+  void Note1Enter();
+  void ShowPage(int page);
+
+  void Button4Click();     // Scan for viruses: the scan page, then the quick scan question
+  void Button1Click();     // Quick scan
+  void Button2Click();     // Fix
+  void Button3Click();     // Abort
+  void xpButton5Click();   // Add to Quarantine
+  void Button8Click();     // Task Manager
+  void xpButton15Click();  // Services
+  void Button10Click();    // Full report log
+  void Button17Click();    // Close
+  void Timer1Timer();
+  void Timer3Timer();
+
+  std::function<void()> onQuickScan;
+  std::function<void()> onFix;
+  std::function<void()> onQuarantineAlerts;
+  std::function<void()> onUpdateCheck;
+  std::function<void()> onAutomaticUpdateCheck;
+  std::function<void()> onFullReportLog;
+  std::function<void()> onQuarantineManager;
+  std::function<void()> onReportBug;
+  std::function<void()> onReportVirus;
+
+ private:
+  void BuildDefaultPage(Control& page);
+  void BuildScanPage(Control& page);
+  void BuildAboutPage(Control& page);
+  void BuildMenu();
+  void WireBackButtons();
+  void WireHoverHints();
+  void WriteDateTexts();
+  bool AskQuestion(const std::string& text);
+  static void Run(const std::function<void()>& action);
+
+  App& app_;
+  Form* welcome_ = nullptr;
+  TfrmMain* runtimeManager_ = nullptr;
+  std::unique_ptr<TaskListPage> taskList_;
+  std::unique_ptr<StartupListPage> startupList_;
+  std::unique_ptr<ServicesPage> services_;
+};
+
+}  // namespace sentrel

@@ -1,0 +1,46 @@
+// The program's windows, created in their fixed order: the welcome window first (closing
+// it ends the program), then the main window, whose creation may refuse to start, the
+// action dialog and the Runtime & Process Manager. They live until the program ends.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace sentrel {
+
+class App;
+class Form;
+class TForm1;
+class TForm2;
+class TFormW;
+class TfrmMain;
+
+class ProgramWindows {
+ public:
+  explicit ProgramWindows(App& app);
+  ~ProgramWindows();
+  ProgramWindows(const ProgramWindows&) = delete;
+  ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+  // Creates every window and wires them to each other; false when a creation ended the
+  // program (the App then holds the exit code), and the later windows are not created.
+  bool Create();
+  // The start of the event loop: the first window comes up.
+  void ShowFirstWindow();
+
+  TFormW& Welcome() { return *welcome_; }
+  TForm1& Main() { return *main_; }
+  TForm2& Action() { return *action_; }
+  TfrmMain& RuntimeManager() { return *runtimeManager_; }
+  // The windows created so far, in creation order.
+  std::vector<Form*> Windows() const;
+
+ private:
+  App& app_;
+  std::unique_ptr<TFormW> welcome_;
+  std::unique_ptr<TForm1> main_;
+  std::unique_ptr<TForm2> action_;
+  std::unique_ptr<TfrmMain> runtimeManager_;
+};
+
+}  // namespace sentrel
