@@ -8,6 +8,8 @@
 
 #include "core/tool_dispatch.h"
 #include "core/version.h"
+#include "platform/win32/win32_platform.h"
+#include "sysinfo/listing_commands.h"
 
 namespace {
 
@@ -20,8 +22,18 @@ int PrintVersion(std::span<const std::string> args, std::ostream& out, std::ostr
   return kToolExitOk;
 }
 
+// The listings of the live machine, each on its own Win32 platform.
+template <int (*Listing)(sentrel::Platform&, std::span<const std::string>, std::ostream&, std::ostream&)>
+int OnThisMachine(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  sentrel::Win32Platform platform;
+  return Listing(platform, args, out, err);
+}
+
 constexpr sentrel::ToolCommand kCommands[] = {
     {"--version", "", "print the program's version", PrintVersion},
+    {"processes", "[--json]", "list the running processes", OnThisMachine<sentrel::ProcessesListing>},
+    {"startup", "[--json]", "list the startup values and the Startup folders", OnThisMachine<sentrel::StartupListing>},
+    {"services", "[--json]", "list the services", OnThisMachine<sentrel::ServicesListing>},
 };
 
 }  // namespace

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# End-to-end test of sentrel-cli's listings under Wine, on the test prefix: a Run value
+# and a file in the user's Startup folder put into the prefix show up in "startup", the
+# tool itself in "processes", Wine's own services in "services"; "--json" gives the same
+# as valid JSON; an argument the listings do not take is a usage error. What the test
+# puts into the prefix is taken out again.
+# Usage: cli_listings_test.sh <wine-run.sh> <sentrel-cli.exe> <scratch folder>
+set -u
+wine=$1 cli=$2 work=$3
+rm -rf "$work" && mkdir -p "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run <expected exit code> <arguments...>: leaves the output in $work/out
+run() {
+  local expected=$1; shift
+  "$wine" "$cli" "$@" >"$work/out" 2>"$work/err"
+  local code=$?
+  [ "$code" -eq "$expected" ] || fail "sentrel-cli $* exited $code, expected $expected: $(cat "$work/err")"
+}
+contains() { grep -qF -- "$1" "$work/out" || fail "$2: no line with [$1] in: $(head -c 2000 "$work/out")"; }
+valid_json() { python3 -m json.tool "$work/out" >/dev/null 2>&1 || fail "$1: not valid JSON: $(head -c 2000 "$work/out")"; }
+
+run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+value="SentrelProbe$$"
+command='C:\Probe Folder\probe.exe /tray'
+"$wine" reg add "$run_key" /v "$value" /t REG_SZ /d "$command" /f >/dev/null 2>&1 || fail "cannot add the Run value"
+startup=$("$wine" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' /v StartUp 2>/dev/null |
+          tr -d '\r' | sed -n 's/.*REG_SZ *//p')
+host=$("$wine" winepath -u "$startup" 2>/dev/null | tr -d '\r')
+probe_file="sentrel-probe-$$.bat"
+cleanup() {
+  "$wine" reg delete "$run_key" /v "$value" /f >/dev/null 2>&1
+  [ -n "$host" ] && rm -f "$host/$probe_file"
+}
+trap cleanup EXIT
+if [ -n "$host" ]; then
+  mkdir -p "$host" && printf '@echo off\r\n' >"$host/$probe_file"
+else
+  fail "the prefix has no Startup folder"
+fi
+
+run 0 startup
+contains "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\$value	$command" "startup"
+contains "$probe_file" "startup"
+run 0 startup --json
+valid_json "startup --json"
+contains "\"name\": \"$value\", \"data\": \"C:\\\\Probe Folder\\\\probe.exe /tray\"" "startup --json"
+contains "\"location\": \"CU\"" "startup --json"
+
+run 0 processes
+contains "sentrel-cli.exe" "processes"
+run 0 processes --json
+valid_json "processes --json"
+contains "sentrel-cli.exe\"}" "processes --json"
+
+run 0 services
+contains "PlugPlay" "services"
+run 0 services --json
+valid_json "services --json"
+contains "\"keyName\": \"PlugPlay\", \"state\": \"Running\"" "services --json"
+
+run 2 startup --bogus
+run 2 services --json extra
+
+[ "$failures" -eq 0 ] && echo "cli listings: all passed"
+exit $((failures > 0))
