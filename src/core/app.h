@@ -10,7 +10,11 @@
 #include "core/message_table.h"
 #include "db/signature_database.h"
 #include "platform/platform.h"
+#include "report/class_registration.h"
 #include "report/report_log.h"
+#include "report/startup_index.h"
+#include "scan/alert_list.h"
+#include "scan/infection_statistics.h"
 #include "sysinfo/startup_record.h"
 
 namespace sentrel {
@@ -61,6 +65,13 @@ class App {
   // The report log while the full report is written; sections are written to it only
   // while reportInProgress is set.
   ReportLog* reportLog = nullptr;
+
+  // What the last quick scan found, and its statistics lines for the log upload.
+  AlertList alerts;
+  InfectionStatistics infectionStatistics;
+  // Every file that runs or starts, with digest and size; rebuilt by each quick scan.
+  StartupIndex startupIndex;
+  ClassRegistrationList classRegistrations;
 
  private:
   Platform& platform_;
