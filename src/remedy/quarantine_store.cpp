@@ -1,7 +1,6 @@
 #include "remedy/quarantine_store.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "core/text.h"
@@ -165,6 +164,7 @@ bool QuarantineStore::ClearQuarantine() {
     if (IsInQuarantineFolder(entry.storedPath)) files_.DeleteFile(entry.storedPath);
   }
   entries_.clear();
+  dropped_.clear();
   files_.DeleteFile(listFilePath_);
   return true;
 }
@@ -253,7 +253,8 @@ bool QuarantineStore::TransformFile(const std::string& from, const std::string& 
   auto writer = files_.CreateFile(to);
   if (!writer) return false;
   QuarantineTransform transform(direction);
-  std::array<uint8_t, kWriteLength> buffer;
+  // On the heap: window messages run inside this loop, and their handlers want the stack.
+  std::vector<uint8_t> buffer(kWriteLength);
   const uint8_t* data = source->Data();
   const uint64_t length = source->Length();
   for (uint64_t offset = 0; offset < length;) {
