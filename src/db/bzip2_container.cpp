@@ -4,8 +4,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <memory>
-#include <vector>
+#include <cstdint>
 
 namespace sentrel {
 namespace {
@@ -38,66 +37,84 @@ class Decompressor {
 // libbz2 counts input in unsigned ints; larger inputs are fed in slices of this size.
 constexpr size_t kMaxInputSlice = UINT_MAX / 2;
 
+// Each block of a bzip2 stream begins with these 48 bits, at any bit position.
+constexpr uint64_t kBlockMagic = 0x314159265359;
+
+// How many bytes the data will likely decompress to: a block holds up to the block
+// size of the header, and text fills every block but the last. Runs of one byte can
+// make a block larger, and then the output grows as it goes. Knowing the size up front
+// spares moving the text as it grows.
+size_t LikelyDecompressedLength(std::string_view compressed) {
+  const size_t blockLength = static_cast<size_t>(compressed[3] - '0') * 100000;
+  size_t blocks = 0;
+  // Starting s bits into byte k, the magic fills bytes k + 1 to k + 5 whole and lies
+  // in the last 8 - s bits of byte k and the first s bits of byte k + 6.
+  for (int shift = 0; shift < 8; ++shift) {
+    char whole[5];
+    for (int i = 0; i < 5; ++i) whole[i] = static_cast<char>((kBlockMagic >> (32 + shift - 8 * i)) & 0xFF);
+    const std::string_view pattern(whole, sizeof whole);
+    for (size_t at = compressed.find(pattern, 1); at != std::string_view::npos; at = compressed.find(pattern, at + 1)) {
+      if (at + 6 > compressed.size()) break;
+      uint64_t window = 0;
+      for (size_t i = at - 1; i < at + 6; ++i) window = (window << 8) | static_cast<uint8_t>(compressed[i]);
+      if (((window >> (8 - shift)) & 0xFFFFFFFFFFFF) == kBlockMagic) ++blocks;
+    }
+  }
+  // A bound against data made to look like many blocks.
+  return std::min(blocks * blockLength, compressed.size() * 64);
+}
+
 }  // namespace
 
 bool HasBzip2Signature(std::string_view bytes) {
   return bytes.size() >= 4 && bytes.substr(0, 3) == "BZh" && bytes[3] >= '1' && bytes[3] <= '9';
 }
 
-std::optional<std::string> Bzip2Decompress(std::string_view compressed) {
-  if (!HasBzip2Signature(compressed)) return std::nullopt;
-
-  // Collect the output in fixed pieces and join them once at the end: no piece is
-  // ever copied twice, and the peak is the pieces plus the joined text.
-  std::vector<std::unique_ptr<char[]>> pieces;
-  size_t lastPieceLength = 0;
+bool Bzip2DecompressInto(std::string_view compressed, MemoryStream& output) {
+  if (!HasBzip2Signature(compressed)) return false;
+  output.Reserve(output.Size() + LikelyDecompressedLength(compressed) + kDecompressPieceLength);
   size_t consumed = 0;
   Decompressor decompressor;
-  if (!decompressor.Begin()) return std::nullopt;
+  if (!decompressor.Begin()) return false;
   for (;;) {
     bz_stream& stream = decompressor.Stream();
-    if (pieces.empty() || lastPieceLength == kDecompressPieceLength) {
-      pieces.push_back(std::make_unique<char[]>(kDecompressPieceLength));
-      lastPieceLength = 0;
-    }
     const size_t sliceLength = std::min(compressed.size() - consumed, kMaxInputSlice);
     stream.next_in = const_cast<char*>(compressed.data() + consumed);
     stream.avail_in = static_cast<unsigned>(sliceLength);
-    stream.next_out = pieces.back().get() + lastPieceLength;
-    stream.avail_out = static_cast<unsigned>(kDecompressPieceLength - lastPieceLength);
+    stream.next_out = output.AppendSpace(kDecompressPieceLength);
+    stream.avail_out = static_cast<unsigned>(kDecompressPieceLength);
 
     const int status = BZ2_bzDecompress(&stream);
-    const size_t produced = kDecompressPieceLength - lastPieceLength - stream.avail_out;
+    const size_t produced = kDecompressPieceLength - stream.avail_out;
     const size_t taken = sliceLength - stream.avail_in;
-    lastPieceLength += produced;
+    output.CommitAppend(produced);
     consumed += taken;
 
     if (status == BZ_STREAM_END) {
       // Another stream may follow directly; anything else after the end is not data.
-      if (!HasBzip2Signature(compressed.substr(consumed))) break;
-      if (!decompressor.Begin()) return std::nullopt;
+      if (!HasBzip2Signature(compressed.substr(consumed))) return true;
+      if (!decompressor.Begin()) return false;
       continue;
     }
-    if (status != BZ_OK) return std::nullopt;
+    if (status != BZ_OK) return false;
     // All input gone and nothing produced: the data ends before its end-of-stream mark.
-    if (produced == 0 && taken == 0) return std::nullopt;
+    if (produced == 0 && taken == 0) return false;
   }
+}
 
-  const size_t total = (pieces.size() - 1) * kDecompressPieceLength + lastPieceLength;
-  std::string text;
-  text.resize(total);
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    const size_t length = i + 1 < pieces.size() ? kDecompressPieceLength : lastPieceLength;
-    std::copy_n(pieces[i].get(), length, text.data() + i * kDecompressPieceLength);
-    pieces[i].reset();
-  }
-  return text;
+std::optional<std::string> Bzip2Decompress(std::string_view compressed) {
+  MemoryStream output;
+  if (!Bzip2DecompressInto(compressed, output)) return std::nullopt;
+  return std::string(output.Bytes());
 }
 
 bool DecompressInPlace(MemoryStream& stream) {
-  auto text = Bzip2Decompress(stream.Bytes());
-  if (!text) return false;
-  stream.Assign(std::move(*text));
+  // Into a stream of its own, which takes the place of the content only when the
+  // whole data decompressed; its block is adopted, not copied.
+  MemoryStream text;
+  if (!Bzip2DecompressInto(stream.Bytes(), text)) return false;
+  text.ShrinkToFit();
+  stream = std::move(text);
   return true;
 }
 

@@ -19,6 +19,10 @@ inline constexpr size_t kDecompressPieceLength = 65536;
 // parallel compressors write them) decompress as one text.
 std::optional<std::string> Bzip2Decompress(std::string_view compressed);
 
+// The same, appended to the stream's content; false when the data is not whole bzip2
+// data, in which case the stream holds a part of the output.
+bool Bzip2DecompressInto(std::string_view compressed, MemoryStream& output);
+
 // Replaces the stream's content by its decompression and rewinds it; returns false
 // and leaves the content untouched when it is not valid bzip2 data.
 bool DecompressInPlace(MemoryStream& stream);

@@ -8,34 +8,34 @@ namespace {
 
 constexpr size_t kWindowLength = kMaxLineLength + 1;
 
-size_t FindCarriageReturn(const std::string& bytes, size_t from, size_t to) {
+size_t FindCarriageReturn(std::string_view bytes, size_t from, size_t to) {
   const void* found = std::memchr(bytes.data() + from, '\r', to - from);
-  if (!found) return std::string::npos;
+  if (!found) return std::string_view::npos;
   return static_cast<const char*>(found) - bytes.data();
 }
 
 }  // namespace
 
 std::string ReadNextLine(MemoryStream& stream) {
-  const std::string& bytes = stream.Bytes();
+  const std::string_view bytes = stream.Bytes();
   const size_t start = stream.Position();
   if (start >= bytes.size()) return std::string(kEndOfData);
 
   const size_t windowEnd = start + std::min(kWindowLength, bytes.size() - start);
   size_t lineEnd = FindCarriageReturn(bytes, start, windowEnd);
   size_t next;
-  if (lineEnd != std::string::npos) {
+  if (lineEnd != std::string_view::npos) {
     next = lineEnd + 2;
   } else {
     // No CR within reach: deliver the window and skip the rest of the line, so that
     // its tail never reads as a line of its own (an empty tail would name a root folder).
     lineEnd = windowEnd;
     const size_t carriageReturn = FindCarriageReturn(bytes, windowEnd, bytes.size());
-    next = carriageReturn == std::string::npos ? bytes.size() : carriageReturn + 2;
+    next = carriageReturn == std::string_view::npos ? bytes.size() : carriageReturn + 2;
   }
   stream.SetPosition(next);
   if (next >= bytes.size()) return std::string(kEndOfData);
-  return bytes.substr(start, lineEnd - start);
+  return std::string(bytes.substr(start, lineEnd - start));
 }
 
 }  // namespace sentrel

@@ -19,9 +19,14 @@ void SignatureDatabase::LoadFileBytes(std::string fileBytes) {
   // A database is delivered as scrambled bzip2 data; after a partial update the
   // program writes it back as scrambled text. Data that does not decompress is
   // therefore kept as the text.
-  stream_.Assign(std::move(fileBytes));
-  DecodeInPlace(stream_.MutableBytes());
-  DecompressInPlace(stream_);
+  DecodeInPlace(fileBytes);
+  MemoryStream text;
+  if (Bzip2DecompressInto(fileBytes, text)) {
+    text.ShrinkToFit();
+    stream_ = std::move(text);
+  } else {
+    stream_.Assign(fileBytes);
+  }
   stream_.SetPosition(0);
 }
 

@@ -39,7 +39,7 @@ class SignatureDatabase {
   void Rewind() { stream_.SetPosition(0); }
 
   MemoryStream& Stream() { return stream_; }
-  const std::string& Text() const { return stream_.Bytes(); }
+  std::string_view Text() const { return stream_.Bytes(); }
 
  private:
   MemoryStream stream_;

@@ -24,6 +24,8 @@ std::string_view NameByPosition(std::string_view line) {
   return line.substr(start, static_cast<size_t>(count));
 }
 
+constexpr size_t kMacroRoom = 128;
+
 bool NamesNoFile(std::string_view target) { return target.empty() || target.back() == '\\' || target.back() == ':'; }
 
 }  // namespace
@@ -48,29 +50,43 @@ bool RemoveNoProcessTokens(std::string& line) {
   return true;
 }
 
-TsVirName ParseSignatureLine(std::string_view line, std::string_view root) {
+namespace {
+
+// The text of a record field from its pieces, with its folder macros expanded when
+// there are macros to expand. Room for the folders is made before the pieces are
+// joined, so expanding them seldom has to move the text.
+std::string Field(std::initializer_list<std::string_view> pieces, FolderMacros* macros) {
+  size_t length = 0;
+  bool mayHoldMacros = false;
+  for (std::string_view piece : pieces) {
+    length += piece.size();
+    mayHoldMacros = mayHoldMacros || (macros && piece.find('%') != std::string_view::npos);
+  }
+  std::string text;
+  text.reserve(length + (mayHoldMacros ? kMacroRoom : 0));
+  for (std::string_view piece : pieces) text.append(piece);
+  if (mayHoldMacros) macros->ExpandInPlace(text);
+  return text;
+}
+
+TsVirName Parse(std::string_view line, std::string_view root, FolderMacros* macros) {
   TsVirName record;
-  std::string folder(WithoutTrailingSpaces(root));
-  record.Folder = folder;
+  root = WithoutTrailingSpaces(root);
 
   // Digest prefix: "/" digest "/"; "0" stands for no digest.
   if (!line.empty() && line.front() == '/') {
     line.remove_prefix(1);
     const size_t close = line.find('/');
     if (close != std::string_view::npos) {
-      record.MD5 = line.substr(0, close);
+      if (line.substr(0, close) != "0") record.MD5 = line.substr(0, close);
       line.remove_prefix(close + 1);
     }
-    if (record.MD5 == "0") record.MD5.clear();
   }
 
   record.Name = NameByPosition(line);
 
-  if (line.find("::") != std::string_view::npos) {
-    record.FileName.clear();
-    record.Folder.clear();
-    return record;
-  }
+  // Digest-only: no place at all.
+  if (line.find("::") != std::string_view::npos) return record;
 
   const size_t colon = line.find(':');
   std::string_view target = WithoutTrailingSpaces(colon == std::string_view::npos ? line : line.substr(colon + 1));
@@ -79,11 +95,10 @@ TsVirName ParseSignatureLine(std::string_view line, std::string_view root) {
   // its first "\\" below the root. Without a "\\" that part is empty, so the target
   // names the root folder itself.
   const bool folderSignature = NamesNoFile(target);
+  std::string_view flagged;
   if (folderSignature) {
-    if (!folder.empty() && folder.back() != '\\') folder.push_back('\\');
     const size_t doubled = target.find("\\\\");
-    const std::string_view flagged = doubled == std::string_view::npos ? std::string_view() : target.substr(0, doubled);
-    folder.append(flagged);
+    flagged = doubled == std::string_view::npos ? std::string_view() : target.substr(0, doubled);
     target = FileNamePart(flagged);
   }
 
@@ -94,18 +109,21 @@ TsVirName ParseSignatureLine(std::string_view line, std::string_view root) {
   }
 
   if (folderSignature) {
-    record.Folder = std::move(folder);
+    const std::string_view separator = !root.empty() && root.back() != '\\' ? "\\" : "";
+    record.Folder = Field({root, separator, flagged}, macros);
   } else {
-    record.FileName = target;
+    record.Folder = Field({root}, macros);
+    record.FileName = Field({target}, macros);
   }
   return record;
 }
 
+}  // namespace
+
+TsVirName ParseSignatureLine(std::string_view line, std::string_view root) { return Parse(line, root, nullptr); }
+
 TsVirName ParseSignatureLine(std::string_view line, std::string_view root, FolderMacros& macros) {
-  TsVirName record = ParseSignatureLine(line, root);
-  if (!record.Folder.empty()) record.Folder = macros.Expand(record.Folder);
-  if (!record.FileName.empty()) record.FileName = macros.Expand(record.FileName);
-  return record;
+  return Parse(line, root, &macros);
 }
 
 }  // namespace sentrel

@@ -29,7 +29,14 @@ bool IsDigestText(std::string_view text) {
   return true;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.push_back('"');
+  quoted.append(text);
+  quoted.push_back('"');
+  return quoted;
+}
 
 const SectionMarker* MarkerAtStart(std::string_view line) {
   for (const SectionMarker& marker : kSectionMarkers) {

@@ -1,6 +1,8 @@
 #include "scan/folder_macros.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "platform/shell.h"
@@ -61,33 +63,63 @@ constexpr std::array<FolderMacro, 43> kSequence = {{
 
 static_assert(kSequence.size() <= 64, "the occurrence set is a 64-bit mask over the sequence");
 
+// The sequence positions of the macros, by text length and by the first letter of
+// the name; a text that is a macro at all is nearly always told apart by these two.
+constexpr size_t kLongestMacro = 40;
+constexpr std::array<uint64_t, kLongestMacro + 1> kMacrosByLength = [] {
+  std::array<uint64_t, kLongestMacro + 1> byLength{};
+  for (size_t i = 0; i < kSequence.size(); ++i) byLength[kSequence[i].text.size()] |= uint64_t{1} << i;
+  return byLength;
+}();
+constexpr std::array<uint64_t, 256> kMacrosByFirstLetter = [] {
+  std::array<uint64_t, 256> byLetter{};
+  for (size_t i = 0; i < kSequence.size(); ++i) {
+    byLetter[static_cast<unsigned char>(kSequence[i].text[2])] |= uint64_t{1} << i;
+  }
+  return byLetter;
+}();
+
+static_assert(std::ranges::all_of(kSequence, [](const FolderMacro& m) { return m.text.size() <= kLongestMacro; }));
+
+// The sequence positions whose macro text is exactly the candidate, "%%name%%".
+uint64_t MacrosNamed(std::string_view candidate) {
+  if (candidate.size() > kLongestMacro) return 0;
+  uint64_t named = 0;
+  uint64_t likely = kMacrosByLength[candidate.size()] & kMacrosByFirstLetter[static_cast<unsigned char>(candidate[2])];
+  for (; likely != 0; likely &= likely - 1) {
+    const int i = std::countr_zero(likely);
+    if (kSequence[i].text == candidate) named |= uint64_t{1} << i;
+  }
+  return named;
+}
+
 // The macros of the sequence that occur in the text, as a mask over sequence
 // positions. Every occurrence begins with "%%", and the name after it runs to the
-// next '%', so one look at every "%%" (overlapping ones too) finds them all.
+// next '%', so one look at every "%%" (overlapping ones too) finds them all. The
+// texts are short, so a plain walk beats calls into the string search.
 uint64_t OccurringMacros(std::string_view text) {
   uint64_t occurring = 0;
-  for (size_t at = text.find("%%"); at != std::string_view::npos; at = text.find("%%", at + 1)) {
-    const size_t nameEnd = text.find('%', at + 2);
-    if (nameEnd == std::string_view::npos) break;
-    if (nameEnd + 1 >= text.size() || text[nameEnd + 1] != '%') continue;
-    const std::string_view candidate = text.substr(at, nameEnd + 2 - at);
-    for (size_t i = 0; i < kSequence.size(); ++i) {
-      if (kSequence[i].text == candidate) occurring |= uint64_t{1} << i;
-    }
+  const size_t length = text.size();
+  for (size_t at = 0; at + 1 < length; ++at) {
+    if (text[at] != '%' || text[at + 1] != '%') continue;
+    size_t nameEnd = at + 2;
+    while (nameEnd < length && text[nameEnd] != '%') ++nameEnd;
+    if (nameEnd + 1 >= length) break;
+    if (text[nameEnd + 1] != '%' || nameEnd == at + 2) continue;
+    occurring |= MacrosNamed(text.substr(at, nameEnd + 2 - at));
   }
   return occurring;
 }
 
-void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
-  std::string result;
-  size_t from = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, from)) {
-    result.append(text, from, at - from);
-    result.append(with);
-    from = at + what.size();
+// Every occurrence, left to right, each search going on after the text put in;
+// returns how many there were.
+size_t ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
+    text.replace(at, what.size(), with);
+    ++count;
   }
-  result.append(text, from, std::string::npos);
-  text = std::move(result);
+  return count;
 }
 
 }  // namespace
@@ -111,18 +143,28 @@ const std::string& FolderMacros::FolderOf(int source) {
 
 std::string FolderMacros::Expand(std::string_view text) {
   std::string result(text);
-  if (text.find("%%") == std::string_view::npos) return result;
+  ExpandInPlace(result);
+  return result;
+}
+
+void FolderMacros::ExpandInPlace(std::string& text) {
   // The same as replacing every macro of the sequence in turn, but a macro that does
   // not occur is skipped; the set of occurring macros is looked at again after each
   // replacement, since a replaced folder or a join at its edges may form another.
-  uint64_t occurring = OccurringMacros(result);
-  for (size_t i = 0; i < kSequence.size() && occurring != 0; ++i) {
-    if ((occurring & (uint64_t{1} << i)) == 0) continue;
-    ReplaceAll(result, kSequence[i].text, FolderOf(kSequence[i].source));
+  // Every macro holds four '%', so once the count of '%' is down to none, no
+  // macro can be left.
+  uint64_t occurring = OccurringMacros(text);
+  if (occurring == 0) return;
+  size_t percents = static_cast<size_t>(std::count(text.begin(), text.end(), '%'));
+  while (occurring != 0) {
+    const int i = std::countr_zero(occurring);
+    const std::string& folder = FolderOf(kSequence[i].source);
+    const size_t replaced = ReplaceAll(text, kSequence[i].text, folder);
+    percents = percents - 4 * replaced + replaced * static_cast<size_t>(std::count(folder.begin(), folder.end(), '%'));
+    if (percents < 4) return;
     const uint64_t passed = (uint64_t{2} << i) - 1;
-    occurring = OccurringMacros(result) & ~passed;
+    occurring = OccurringMacros(text) & ~passed;
   }
-  return result;
 }
 
 }  // namespace sentrel

@@ -18,6 +18,7 @@ class FolderMacros {
   // order, then the short forms in the same order. A text without "%%" comes back
   // unchanged.
   std::string Expand(std::string_view text);
+  void ExpandInPlace(std::string& text);
 
  private:
   const std::string& FolderOf(int source);
