@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang, with coverage, AddressSanitizer and
+# UndefinedBehaviorSanitizer on the modules they reach, and runs each for a fixed time
+# from a seed corpus made of the sample database. Fails on a crash or a sanitizer report.
+# Usage: scripts/run-fuzz.sh [seconds per target, default 45]
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+seconds=${1:-45}
+build="$here/build/fuzz"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSENTREL_FUZZ=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$build" -j 2 --target database_fuzzer
+
+# Seeds: the sample source as text and as bzip2 data, both before scrambling (first byte odd).
+corpus="$build/corpus/database"
+mkdir -p "$corpus"
+{ printf '\x01'; cat "$here/data/sample-signatures.txt"; } >"$corpus/sample-text"
+{ printf '\x01'; bzip2 -9 <"$here/data/sample-signatures.txt"; } >"$corpus/sample-bzip2"
+
+cd "$build"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  "$build/fuzz/database_fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
+  -print_final_stats=1 "$corpus"
+echo "fuzz: database_fuzzer ran ${seconds}s without a finding"
