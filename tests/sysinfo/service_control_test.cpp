@@ -134,7 +134,10 @@ TEST(ServiceControlTest, RowsOfServicesWhoseConfigurationCannotBeRead) {
 TEST(ServiceControlTest, NoRowsWhenTheServicesCannotBeListed) {
   sim::ScratchRoot root;
   sim::SimMachine machine(root.Path());
-  machine.ServiceTable().Add({"a", "A", {}, ServiceState::Running});
+  sim::SimService service;
+  service.keyName = "a";
+  service.displayName = "A";
+  machine.ServiceTable().Add(service);
   machine.ServiceTable().FailEnumerate(true);
   int rows = 0;
   EXPECT_FALSE(ListServiceRows(machine, nullptr, [&](ServiceRow) { ++rows; }));
