@@ -1,0 +1,335 @@
+#include "scan/quick_scan.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/app.h"
+#include "core/file_info.h"
+#include "core/text.h"
+#include "db/signature_reader.h"
+#include "report/startup_process_index.h"
+#include "scan/name_patterns.h"
+#include "scan/name_range.h"
+#include "scan/resolved_index.h"
+#include "scan/running_process_finder.h"
+#include "scan/scan_view.h"
+#include "scan/wildcard_list.h"
+#include "ui/prompter.h"
+
+namespace sentrel {
+namespace {
+
+namespace msg {
+constexpr int kInfectedFile = 5;
+constexpr int kScanning = 7;
+constexpr int kScanningHeader = 8;
+constexpr int kInitializing = 9;
+constexpr int kInitializeError = 10;
+constexpr int kInfectedWith = 11;
+constexpr int kInfectedDirectory = 12;
+constexpr int kReportHeading1 = 13;
+constexpr int kReportHeading2 = 14;
+constexpr int kReportHeading3 = 15;
+constexpr int kChecking = 16;
+constexpr int kDangerousFound = 17;
+constexpr int kClickFix = 18;
+constexpr int kAlertCaption = 21;
+constexpr int kInformationCaption = 23;
+constexpr int kCleanLog = 24;
+constexpr int kCleanLine = 25;
+constexpr int kCleanBox = 26;
+constexpr int kUploadQuestion = 27;
+constexpr int kQuestionCaption = 28;
+constexpr int kAborted = 29;
+constexpr int kFinished = 30;
+}  // namespace msg
+
+// Where the scan goes after a step.
+enum class Next { kGoOn, kNextLine, kEnd };
+
+class QuickScan {
+ public:
+  QuickScan(App& app, ScanView& view, QuickScanOptions options)
+      : app_(app),
+        view_(view),
+        files_(app.GetPlatform().GetFileSystem()),
+        system_(app.GetPlatform().GetSystemInfo()),
+        folders_(app.GetPlatform()),
+        processes_(app.GetPlatform(), options.terminateProcesses),
+        reportMode_(app.reportInProgress) {}
+
+  QuickScanOutcome Run() {
+    Start();
+    SignatureReader reader(app_.Database(), folders_);
+    for (;;) {
+      TakeLineTime();
+      if (app_.abortRequested) break;
+      app_.PumpMessages();
+      auto entry = reader.Next();
+      if (!entry) break;
+      if (ScanLine(*entry) == Next::kEnd) break;
+    }
+    End();
+    return {found_, app_.abortRequested, alertCount_};
+  }
+
+ private:
+  void TakeLineTime() { lineTime_ = system_.Now(); }
+  std::string LineTime() { return system_.FormatLongTime(lineTime_); }
+  const std::string& Message(int index) const { return app_.Message(index); }
+
+  void Start() {
+    TakeLineTime();
+    view_.ClearLog();
+    view_.AddLogLine(LineTime() + Message(msg::kScanning));
+    headerWritten_ = false;
+    app_.abortRequested = false;
+    found_ = false;
+    alertCount_ = 0;
+    app_.alerts.Clear();
+    app_.infectionStatistics.Clear();
+    view_.ClearAlertLines();
+    if (!reportMode_) {
+      view_.AddAlertLine(Message(msg::kScanningHeader), false, false);
+      view_.SetFixEnabled(false);
+      view_.SetAbortEnabled(true);
+      view_.SetQuickScanEnabled(false);
+      view_.SetBackVisible(false);
+      view_.SetStatus(Message(msg::kInitializing));
+      try {
+        view_.RefreshStartupList();
+        BuildStartupAndProcessIndex(app_, view_.Sources(), folders_);
+      } catch (const std::exception&) {
+        view_.SetStatus(Message(msg::kInitializeError));
+      }
+    }
+    index_.emplace(app_.startupIndex, folders_, files_);
+  }
+
+  // Tested before every candidate that a list or a range produces.
+  bool AbortBeforeCandidate() {
+    if (app_.abortRequested) return true;
+    app_.PumpMessages();
+    return false;
+  }
+
+  Next ScanLine(SignatureEntry& entry) {
+    TsVirName& record = entry.record;
+    const bool digestOnly = record.FileName.empty() && record.Folder.empty() && !record.MD5.empty();
+    if (!record.FileName.empty() && !record.Folder.empty() && !record.Folder.ends_with('\\')) record.Folder += '\\';
+
+    const std::string target = record.Folder + record.FileName;
+    PathList wildcard;
+    if (record.FileName.find("<>") != std::string::npos) {
+      wildcard = WildcardList(files_, target, [this] { app_.PumpMessages(); });
+      const std::string prefix = target.substr(0, target.find("<>"));
+      // A match must carry the part before "<>" in its long name.
+      if (!wildcard.empty() && (prefix.empty() || !ContainsNoCase(JoinPathList(wildcard), prefix))) wildcard.clear();
+    }
+    if (wildcard.empty())
+      return ScanFirstLevel(record, entry.noProcess, digestOnly, target, record.FileName, record.Name);
+    for (const auto& path : wildcard) {
+      if (AbortBeforeCandidate()) return Next::kEnd;
+      const Next next = ScanFirstLevel(record, entry.noProcess, digestOnly, path, std::string(FileNamePart(path)),
+                                       GeneratedAlertName(path, true));
+      if (next != Next::kGoOn) return next;
+    }
+    return Next::kGoOn;
+  }
+
+  bool IsFolder(const std::string& path) {
+    auto attributes = files_.Attributes(path);
+    return attributes && (*attributes & file_attribute::kDirectory) != 0;
+  }
+
+  Next ScanFirstLevel(const TsVirName& record, bool noProcess, bool digestOnly, std::string path,
+                      const std::string& fileName, const std::string& name) {
+    if (fileName.empty() && !record.Folder.empty() && IsFolder(record.Folder)) {
+      ReportFolder(path, name, record.Folder);
+      return Next::kNextLine;
+    }
+    if (digestOnly) {
+      path = index_->LookUpDigest(record.MD5);
+      if (path.empty()) return Next::kNextLine;
+      if (IsFilePresent(files_, path)) {
+        if (FileDigestText(files_, path) != record.MD5) return Next::kNextLine;
+        processes_.Terminate(FileNamePart(path));
+      }
+    } else if (!noProcess && !fileName.empty()) {
+      // A running program whose path holds the file name is the infection, wherever it runs from.
+      std::string running = processes_.Find("\\" + fileName);
+      if (!running.empty()) path = std::move(running);
+    }
+
+    if (!HasNameRange(path)) return ScanSecondLevel(path, name, name);
+    Next next = Next::kGoOn;
+    GenerateNameRange(path, [&](const std::string& generated) {
+      if (AbortBeforeCandidate()) {
+        next = Next::kEnd;
+        return false;
+      }
+      const std::string generatedName = GeneratedAlertName(generated, false);
+      next = ScanSecondLevel(generated, generatedName, generatedName);
+      return next == Next::kGoOn;
+    });
+    return next;
+  }
+
+  Next ScanSecondLevel(const std::string& path, const std::string& name, const std::string& displayName) {
+    view_.SetStatus(Message(msg::kChecking) + displayName);
+    PathList patterns;
+    try {
+      patterns = NamePatterns(path, *index_, files_, [this] { app_.PumpMessages(); });
+    } catch (const std::exception&) {
+      patterns.clear();
+    }
+    if (patterns.empty()) {
+      Check(path, name, displayName);
+      return Next::kGoOn;
+    }
+    for (const auto& found : patterns) {
+      if (AbortBeforeCandidate()) return Next::kEnd;
+      const std::string lockedName = GeneratedAlertName(found, true);
+      Check(found, lockedName, lockedName);
+    }
+    return Next::kGoOn;
+  }
+
+  // The position the new item's line will have once the header line is gone.
+  int32_t NextLineIndex() { return view_.AlertLineCount() - (reportMode_ ? 0 : 1); }
+
+  void Check(const std::string& path, const std::string& name, const std::string& displayName) {
+    if (!IsFilePresent(files_, path)) return;
+    const std::string shown = DisplayName(displayName);
+    processes_.Terminate(FileNamePart(path));
+    std::optional<std::string> digest;
+    auto digestOf = [&]() -> const std::string& {
+      if (!digest) digest = FileDigestText(files_, path);
+      return *digest;
+    };
+    if (app_.infectionStatistics.Count() < kMaxStatisticsLines) {
+      app_.infectionStatistics.Add(StatisticsLine(path, name, digestOf(), FileSize(files_, path)));
+    }
+    found_ = true;
+    if (app_.alerts.Listed(path)) return;
+
+    app_.alerts.Add(
+        {.path = path, .name = name, .kind = AlertKind::kFile, .lineIndex = NextLineIndex(), .digest = digestOf()});
+    view_.AddAlertLine(Message(msg::kInfectedWith) + shown, true, true);
+    ++alertCount_;
+    view_.AddLogLine(LineTime() + Message(msg::kInfectedFile) + shown + ") " + path);
+    WriteReportLine(Message(msg::kInfectedWith) + shown + " - File " + path);
+  }
+
+  // The folder and everything below it; a second signature for the same folder adds a
+  // second line though the item is there once.
+  void ReportFolder(const std::string& path, const std::string& name, const std::string& folder) {
+    found_ = true;
+    app_.alerts.Add({.path = path, .name = name, .kind = AlertKind::kFolder, .lineIndex = NextLineIndex()});
+    view_.AddAlertLine(Message(msg::kInfectedWith) + name, true, true);
+    ++alertCount_;
+    view_.AddLogLine(LineTime() + Message(msg::kInfectedDirectory) + folder);
+    WalkFlaggedFolder(folder, name);
+    WriteReportLine(Message(msg::kInfectedWith) + name + " - Dir " + folder);
+  }
+
+  // Every file below the folder is an alert without a line of its own. The walk neither
+  // pumps nor tests the abort flag.
+  void WalkFlaggedFolder(const std::string& folder, const std::string& name) {
+    const std::string walkTime = system_.FormatLongTime(system_.Now());
+    const std::string base = folder.ends_with('\\') ? folder : folder + "\\";
+    for (const FileEntry& entry : files_.Find(base + "*.*")) {
+      const std::string path = base + entry.name;
+      if (entry.IsFolder()) {
+        if (entry.name.starts_with('.')) continue;
+        app_.alerts.Add({.path = path, .name = name, .kind = AlertKind::kSubFolder});
+        WalkFlaggedFolder(path, name);
+        continue;
+      }
+      if (!app_.alerts.Listed(path)) {
+        app_.alerts.Add(
+            {.path = path, .name = name, .kind = AlertKind::kFileInFolder, .digest = FileDigestText(files_, path)});
+      }
+      ++alertCount_;
+      view_.AddLogLine(walkTime + Message(msg::kInfectedFile) + name + ") " + path);
+    }
+  }
+
+  void WriteReportLine(const std::string& line) {
+    if (!reportMode_ || app_.reportLog == nullptr) return;
+    if (!headerWritten_) {
+      app_.reportLog->WriteLine("");
+      app_.reportLog->WriteLine(Message(msg::kReportHeading1));
+      app_.reportLog->WriteLine(Message(msg::kReportHeading2));
+      app_.reportLog->WriteLine(Message(msg::kReportHeading3));
+      headerWritten_ = true;
+    }
+    app_.reportLog->WriteLine(line);
+  }
+
+  MessageAnswer ShowBox(MessageRequest request) {
+    request.topmost = true;
+    request.foreground = true;
+    return app_.GetPrompter().Show(request);
+  }
+
+  void End() {
+    TakeLineTime();
+    if (reportMode_) return;
+    if (found_) {
+      view_.SetFixEnabled(true);
+      view_.AddLogLine(LineTime() + ": " + std::to_string(view_.AlertLineCount() - 1) + Message(msg::kDangerousFound));
+      view_.AddLogLine(Message(msg::kClickFix));
+      view_.SetMainWindowEnabled(false);
+      ShowBox({.text = "You have " + std::to_string(alertCount_) +
+                       " dangerous files on your computer, Click on \"Fix\" button to Fix Selected Issues.",
+               .caption = Message(msg::kAlertCaption),
+               .icon = MessageIcon::kInformation});
+      view_.SetMainWindowEnabled(true);
+    } else {
+      view_.AddLogLine(LineTime() + Message(msg::kCleanLog));
+      view_.AddAlertLine(Message(msg::kCleanLine), false, false);
+      view_.SetMainWindowEnabled(false);
+      ShowBox({.text = Message(msg::kCleanBox),
+               .caption = Message(msg::kInformationCaption),
+               .icon = MessageIcon::kInformation});
+      if (app_.uploadOfferFlag) {
+        const MessageAnswer answer = ShowBox({.text = Message(msg::kUploadQuestion),
+                                              .caption = Message(msg::kQuestionCaption),
+                                              .icon = MessageIcon::kQuestion,
+                                              .buttons = MessageButtons::kYesNo});
+        if (answer == MessageAnswer::kYes) view_.StartLogUpload();
+      }
+      view_.SetFixEnabled(false);
+      view_.SetMainWindowEnabled(true);
+    }
+    view_.DeleteAlertLine(0);
+    view_.SetQuickScanEnabled(true);
+    view_.SetAbortEnabled(false);
+    view_.SetBackVisible(true);
+    view_.SetStatus(Message(app_.abortRequested ? msg::kAborted : msg::kFinished));
+  }
+
+  App& app_;
+  ScanView& view_;
+  FileSystem& files_;
+  SystemInfo& system_;
+  SystemFolders folders_;
+  RunningProcessFinder processes_;
+  const bool reportMode_;
+  std::optional<ResolvedIndex> index_;
+  LocalTime lineTime_;
+  bool headerWritten_ = false;
+  bool found_ = false;
+  int32_t alertCount_ = 0;
+};
+
+}  // namespace
+
+QuickScanOutcome RunQuickScan(App& app, ScanView& view, QuickScanOptions options) {
+  return QuickScan(app, view, options).Run();
+}
+
+}  // namespace sentrel

@@ -1,0 +1,40 @@
+// The scan's view of the running processes: which running program's path holds a
+// signature's file name, and ending a found program. The list of running programs with
+// present files is taken once and kept until the scan ends a process, instead of for
+// every signature line: nothing else changes it while the scan runs, so the kept list
+// answers as a fresh one would.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace sentrel {
+
+class RunningProcessFinder {
+ public:
+  // With terminate false, Terminate ends nothing: a run that only reports.
+  RunningProcessFinder(Platform& platform, bool terminate) : platform_(platform), terminate_(terminate) {}
+
+  // The first running program, in the system's order, whose path is a present file and
+  // holds the fragment without regard to case; empty when none does.
+  std::string Find(std::string_view fragment);
+
+  // Ends every process of the program with that file name.
+  void Terminate(std::string_view fileName);
+
+ private:
+  struct Running {
+    std::string path;
+    std::string lowerPath;
+  };
+
+  Platform& platform_;
+  bool terminate_;
+  std::optional<std::vector<Running>> running_;
+};
+
+}  // namespace sentrel
