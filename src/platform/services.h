@@ -40,13 +40,25 @@ struct ServiceConfig {
   std::string displayName;
 };
 
+// The step at which reading a configuration failed; the service list names each differently.
+enum class ServiceConfigError {
+  CannotOpen,       // the service could not be opened for query
+  CannotGetLength,  // the manager would not tell the length of the configuration
+  CannotRead,       // the configuration itself could not be read
+};
+
+struct ServiceConfigQuery {
+  std::optional<ServiceConfig> config;
+  ServiceConfigError error = ServiceConfigError::CannotOpen;  // why there is no config, when there is none
+};
+
 class Services {
  public:
   virtual ~Services() = default;
 
   // Every Win32 service, in every state; nothing when the list cannot be read.
   virtual std::optional<std::vector<ServiceStatusEntry>> Enumerate() = 0;
-  virtual std::optional<ServiceConfig> QueryConfig(const std::string& keyName) = 0;
+  virtual ServiceConfigQuery QueryConfig(const std::string& keyName) = 0;
   virtual std::optional<ServiceState> QueryState(const std::string& keyName) = 0;
   // Start and stop wait, within a bound, until the service reaches the state asked
   // for; a service that does not get there in time counts as a failure.

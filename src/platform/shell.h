@@ -33,7 +33,8 @@ class Shell {
   // The file system path of a shell folder, without a trailing backslash; nothing
   // when the shell cannot resolve it.
   virtual std::optional<std::string> SpecialFolder(int csidl) = 0;
-  // The target path of a shell link (.lnk); nothing when it is not a readable link.
+  // The target path of a shell link (.lnk): nothing when it is not a readable link, an
+  // empty text when the link names no file.
   virtual std::optional<std::string> ShortcutTarget(const std::string& linkPath) = 0;
   // "open" of a document, program or address, shown normally.
   virtual bool Open(const std::string& target, const std::string& parameters = "") = 0;

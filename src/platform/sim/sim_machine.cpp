@@ -28,7 +28,8 @@ std::filesystem::path FreshHostPath(const std::filesystem::path& root, const std
 
 }  // namespace
 
-SimMachine::SimMachine(std::filesystem::path root) : files_(std::move(root)), processes_(files_), network_(files_) {
+SimMachine::SimMachine(std::filesystem::path root)
+    : files_(std::move(root)), processes_(files_), shell_(files_), network_(files_) {
   // The folders every Windows 7 machine has, so fixtures need not make them.
   std::vector<std::string> folders = {"C:\\Windows\\system32", "C:\\Program Files\\Sentrel Pro", "C:\\ProgramData",
                                       "C:\\Users\\Public\\Desktop", "C:\\Users\\user\\AppData\\Local\\Temp"};
@@ -47,9 +48,8 @@ SimMachine::SimMachine(std::filesystem::path root) : files_(std::move(root)), pr
 ScratchRoot::ScratchRoot() {
   static std::atomic<int> counter{0};
   std::random_device random;
-  path_ = std::filesystem::temp_directory_path() /
-          ("sentrel-sim-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-           std::to_string(random()));
+  path_ = std::filesystem::temp_directory_path() / ("sentrel-sim-" + std::to_string(::getpid()) + "-" +
+                                                    std::to_string(counter++) + "-" + std::to_string(random()));
   std::filesystem::create_directories(path_);
 }
 

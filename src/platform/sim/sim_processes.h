@@ -9,25 +9,33 @@
 
 namespace sentrel::sim {
 
+class SimFileSystem;
+
 struct SimProcess {
   uint32_t id = 0;
-  std::string executable;                // the snapshot's executable field
-  std::optional<std::string> fullPath;   // nothing: the process cannot be opened
+  std::string executable;               // the snapshot's executable field
+  std::optional<std::string> fullPath;  // nothing: the process cannot be opened
   bool terminable = true;
+  // Holds its executable file as Windows holds a running program's image: the file
+  // cannot be written, deleted or replaced until the process ends.
+  bool locksImage = false;
 };
 
 class SimProcesses : public Processes {
  public:
+  explicit SimProcesses(SimFileSystem& files) : files_(files) {}
+
   std::optional<std::vector<ProcessSnapshotEntry>> Snapshot() override;
   std::optional<std::string> FullPath(uint32_t id) override;
   bool Terminate(uint32_t id) override;
 
-  void Add(SimProcess process) { table_.push_back(std::move(process)); }
+  void Add(SimProcess process);
   const std::vector<SimProcess>& Table() const { return table_; }
   const std::vector<uint32_t>& Terminated() const { return terminated_; }
   void FailSnapshot(bool fail) { snapshotFails_ = fail; }
 
  private:
+  SimFileSystem& files_;
   std::vector<SimProcess> table_;
   std::vector<uint32_t> terminated_;
   bool snapshotFails_ = false;

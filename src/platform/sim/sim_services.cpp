@@ -18,12 +18,20 @@ std::optional<std::vector<ServiceStatusEntry>> SimServices::Enumerate() {
   return entries;
 }
 
-std::optional<ServiceConfig> SimServices::QueryConfig(const std::string& keyName) {
+ServiceConfigQuery SimServices::QueryConfig(const std::string& keyName) {
+  ServiceConfigQuery query;
   auto* service = FindService(keyName);
-  if (!service) return std::nullopt;
-  ServiceConfig config = service->config;
-  config.displayName = service->displayName;
-  return config;
+  if (!service) {
+    query.error = ServiceConfigError::CannotOpen;
+    return query;
+  }
+  if (service->configError) {
+    query.error = *service->configError;
+    return query;
+  }
+  query.config = service->config;
+  query.config->displayName = service->displayName;
+  return query;
 }
 
 std::optional<ServiceState> SimServices::QueryState(const std::string& keyName) {
@@ -44,9 +52,12 @@ bool SimServices::Start(const std::string& keyName) {
   return true;
 }
 
+// Stopping a stopped service is refused by the manager, but the state it reports with
+// the refusal is "stopped", and that is what the caller waited for.
 bool SimServices::Stop(const std::string& keyName) {
   auto* service = FindService(keyName);
-  if (!service || service->state == ServiceState::Stopped) return false;
+  if (!service) return false;
+  if (service->state == ServiceState::Stopped) return true;
   if (service->hangs) {
     service->state = ServiceState::StopPending;
     return false;

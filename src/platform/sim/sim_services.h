@@ -1,6 +1,7 @@
 // The simulated machine's services: a table that a test fills.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,14 @@ struct SimService {
   ServiceState state = ServiceState::Stopped;
   // A service that never reaches the state asked for: Start and Stop give up and fail.
   bool hangs = false;
+  // Its configuration cannot be read, failing at this step.
+  std::optional<ServiceConfigError> configError;
 };
 
 class SimServices : public Services {
  public:
   std::optional<std::vector<ServiceStatusEntry>> Enumerate() override;
-  std::optional<ServiceConfig> QueryConfig(const std::string& keyName) override;
+  ServiceConfigQuery QueryConfig(const std::string& keyName) override;
   std::optional<ServiceState> QueryState(const std::string& keyName) override;
   bool Start(const std::string& keyName) override;
   bool Stop(const std::string& keyName) override;

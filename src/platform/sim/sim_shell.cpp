@@ -1,10 +1,20 @@
 #include "platform/sim/sim_shell.h"
 
 #include "core/text.h"
+#include "platform/sim/sim_file_system.h"
 
 namespace sentrel::sim {
+namespace {
 
-SimShell::SimShell() {
+// A path with a drive, or a network path: anything else (an address, a program found
+// along the search path) the shell hands on without looking for a file first.
+bool IsFilePath(const std::string& target) {
+  return (target.size() >= 3 && target[1] == ':' && target[2] == '\\') || target.rfind("\\\\", 0) == 0;
+}
+
+}  // namespace
+
+SimShell::SimShell(SimFileSystem& files) : files_(files) {
   const std::string profile = "C:\\Users\\user";
   const std::string roaming = profile + "\\AppData\\Roaming";
   const std::string local = profile + "\\AppData\\Local";
@@ -46,14 +56,15 @@ std::optional<std::string> SimShell::ShortcutTarget(const std::string& linkPath)
   return found->second;
 }
 
+// Every request is recorded; as on Windows, one for a file that is not there fails.
 bool SimShell::Open(const std::string& target, const std::string& parameters) {
   opened_.emplace_back(target, parameters);
-  return true;
+  return !IsFilePath(target) || files_.Attributes(target).has_value();
 }
 
 bool SimShell::ShowProperties(const std::string& path) {
   properties_.push_back(path);
-  return true;
+  return files_.Attributes(path).has_value();
 }
 
 }  // namespace sentrel::sim

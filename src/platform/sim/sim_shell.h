@@ -10,10 +10,12 @@
 
 namespace sentrel::sim {
 
+class SimFileSystem;
+
 class SimShell : public Shell {
  public:
-  // The folders of a Windows 7 machine for the user "user".
-  SimShell();
+  // The folders of a Windows 7 machine for the user "user"; files are looked up in files.
+  explicit SimShell(SimFileSystem& files);
 
   std::optional<std::string> SpecialFolder(int csidl) override;
   std::optional<std::string> ShortcutTarget(const std::string& linkPath) override;
@@ -24,13 +26,14 @@ class SimShell : public Shell {
   void RemoveSpecialFolder(int csidl) { folders_.erase(csidl); }
   const std::map<int, std::string>& SpecialFolders() const { return folders_; }
   void SetShortcut(const std::string& linkPath, std::string target);
-  // Every "open" as target and parameters, and every Properties dialog, in order.
+  // Every "open" as target and parameters, and every Properties dialog asked for, in order.
   const std::vector<std::pair<std::string, std::string>>& Opened() const { return opened_; }
   const std::vector<std::string>& PropertiesShown() const { return properties_; }
   // How many SpecialFolder calls were made: lets tests see that a caller asks once, not per line.
   int SpecialFolderCalls() const { return specialFolderCalls_; }
 
  private:
+  SimFileSystem& files_;
   std::map<int, std::string> folders_;
   std::map<std::string, std::string> shortcuts_;
   std::vector<std::pair<std::string, std::string>> opened_;

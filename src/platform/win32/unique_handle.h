@@ -44,7 +44,7 @@ class UniqueHandle {
   Handle handle_ = Traits::Invalid();
 };
 
-// CreateFile answers INVALID_HANDLE_VALUE on failure.
+// CreateFile and CreateToolhelp32Snapshot answer INVALID_HANDLE_VALUE on failure.
 struct FileHandleTraits {
   using Handle = HANDLE;
   static Handle Invalid() { return INVALID_HANDLE_VALUE; }
@@ -76,10 +76,18 @@ struct MappedViewTraits {
   static bool Close(Handle view) { return UnmapViewOfFile(view) != FALSE; }
 };
 
+// OpenSCManager and OpenService answer NULL on failure and are closed by their own call.
+struct ServiceHandleTraits {
+  using Handle = SC_HANDLE;
+  static Handle Invalid() { return nullptr; }
+  static bool Close(Handle handle) { return CloseServiceHandle(handle) != FALSE; }
+};
+
 using UniqueFileHandle = UniqueHandle<FileHandleTraits>;
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 using UniqueRegistryKey = UniqueHandle<RegistryKeyTraits>;
 using UniqueFindHandle = UniqueHandle<FindHandleTraits>;
 using UniqueMappedView = UniqueHandle<MappedViewTraits>;
+using UniqueServiceHandle = UniqueHandle<ServiceHandleTraits>;
 
 }  // namespace sentrel::win32

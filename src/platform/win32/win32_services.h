@@ -1,6 +1,8 @@
 // The services part of the platform over the Win32 service control manager.
 #pragma once
 
+#include <chrono>
+
 #include "platform/services.h"
 
 namespace sentrel::win32 {
@@ -8,12 +10,18 @@ namespace sentrel::win32 {
 class Win32Services final : public Services {
  public:
   std::optional<std::vector<ServiceStatusEntry>> Enumerate() override;
-  std::optional<ServiceConfig> QueryConfig(const std::string& keyName) override;
+  ServiceConfigQuery QueryConfig(const std::string& keyName) override;
   std::optional<ServiceState> QueryState(const std::string& keyName) override;
   bool Start(const std::string& keyName) override;
   bool Stop(const std::string& keyName) override;
   bool SetStartType(const std::string& keyName, ServiceStartType startType) override;
   std::optional<std::string> KeyNameFromDisplayName(const std::string& displayName) override;
+
+  // How long Start and Stop wait for the state asked for before they give up.
+  void SetStateWaitBound(std::chrono::milliseconds bound) { stateWaitBound_ = bound; }
+
+ private:
+  std::chrono::milliseconds stateWaitBound_ = std::chrono::seconds(30);
 };
 
 }  // namespace sentrel::win32

@@ -1,10 +1,28 @@
 #include "platform/win32/win32_shell.h"
 
+#include <cstring>
+
+#include "platform/win32/com_owner.h"
 #include "platform/win32/windows_api.h"
 
+#include <shellapi.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 namespace sentrel::win32 {
+namespace {
+
+// The persist-file interface takes wide paths; ours are in the ANSI code page.
+std::wstring WidePath(const std::string& path) {
+  const int length = ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), length);
+  wide.resize(static_cast<size_t>(length) - 1);
+  return wide;
+}
+
+}  // namespace
 
 // SHGetFolderPathA knows every folder the program asks for on the systems that have
 // it; SHGetSpecialFolderPathA is the older call, kept for the folders some shells
@@ -19,12 +37,42 @@ std::optional<std::string> Win32Shell::SpecialFolder(int csidl) {
   return std::nullopt;
 }
 
-// Not written yet: reading shell links, "open" and the Properties dialog come with
-// their own change. Until then each reports failure, as a call the shell refused would.
-std::optional<std::string> Win32Shell::ShortcutTarget(const std::string& /*linkPath*/) { return std::nullopt; }
+// A link that loads but names no file (a link to a printer, say) has an empty target.
+std::optional<std::string> Win32Shell::ShortcutTarget(const std::string& linkPath) {
+  ComScope com;
+  ComOwner<IShellLinkA> link;
+  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.Receive()))) {
+    return std::nullopt;
+  }
+  ComOwner<IPersistFile> file;
+  if (FAILED(link->QueryInterface(IID_IPersistFile, file.Receive()))) return std::nullopt;
+  const std::wstring widePath = WidePath(linkPath);
+  if (widePath.empty() || FAILED(file->Load(widePath.c_str(), STGM_READ))) return std::nullopt;
 
-bool Win32Shell::Open(const std::string& /*target*/, const std::string& /*parameters*/) { return false; }
+  char target[MAX_PATH + 1] = {};
+  WIN32_FIND_DATAA found = {};
+  if (link->GetPath(target, MAX_PATH, &found, SLGP_UNCPRIORITY) != S_OK) return std::string();
+  return std::string(target, strnlen(target, MAX_PATH));
+}
 
-bool Win32Shell::ShowProperties(const std::string& /*path*/) { return false; }
+bool Win32Shell::Open(const std::string& target, const std::string& parameters) {
+  HINSTANCE result = ::ShellExecuteA(nullptr, "open", target.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+                                     nullptr, SW_SHOWNORMAL);
+  // Values up to 32 are error codes.
+  return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+// The Properties dialog is a shell extension's verb, reached through the item's
+// context menu; that needs COM on this thread.
+bool Win32Shell::ShowProperties(const std::string& path) {
+  ComScope com;
+  SHELLEXECUTEINFOA info = {};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_INVOKEIDLIST;
+  info.lpVerb = "properties";
+  info.lpFile = path.c_str();
+  info.nShow = SW_SHOW;
+  return ::ShellExecuteExA(&info) != FALSE;
+}
 
 }  // namespace sentrel::win32

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text.h"
+#include "platform/contract/fixture_version.h"
 #include "platform/contract/test_machine.h"
 
 namespace sentrel::contract {
@@ -57,11 +58,38 @@ TEST_F(SystemContract, FileWithoutVersionResourceHasNoStrings) {
   EXPECT_TRUE(system_.FileVersionStrings(machine_->ScratchFolder() + "\\absent.exe", {"CompanyName"}).empty());
 }
 
+// The helper's first translation lacks LegalCopyright; its second has every name.
+TEST_F(SystemContract, VersionStringsComeFromTheFirstTranslationUpToTheFirstMissingName) {
+  using Strings = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    std::vector<std::string> names;
+    Strings strings;
+  };
+  const Case cases[] = {
+      {{"CompanyName", "FileDescription", "FileVersion", "InternalName", "LegalCopyright", "OriginalFilename",
+        "ProductName", "ProductVersion"},
+       {{"CompanyName", FIXTURE_COMPANY_NAME},
+        {"FileDescription", FIXTURE_FILE_DESCRIPTION},
+        {"FileVersion", FIXTURE_FILE_VERSION},
+        {"InternalName", FIXTURE_INTERNAL_NAME}}},
+      {{"ProductVersion", "OriginalFilename", "CompanyName"},
+       {{"ProductVersion", FIXTURE_PRODUCT_VERSION},
+        {"OriginalFilename", FIXTURE_ORIGINAL_FILENAME},
+        {"CompanyName", FIXTURE_COMPANY_NAME}}},
+      {{"LegalCopyright", "CompanyName"}, {}},
+      {{}, {}},
+  };
+  const std::string helper = machine_->HelperProgram();
+  for (const auto& c : cases) {
+    EXPECT_EQ(system_.FileVersionStrings(helper, c.names), c.strings) << c.names.size() << " names";
+  }
+}
+
 TEST_F(SystemContract, ShellFoldersAreAbsolutePathsWithoutTrailingBackslash) {
-  for (int number : {csidl::kPersonal, csidl::kFavorites, csidl::kStartup, csidl::kStartMenu,
-                     csidl::kDesktopDirectory, csidl::kTemplates, csidl::kCommonStartMenu, csidl::kCommonPrograms,
-                     csidl::kCommonStartup, csidl::kCommonDesktopDirectory, csidl::kAppData, csidl::kInternetCache,
-                     csidl::kCookies, csidl::kHistory, csidl::kCommonAppData, csidl::kProfile}) {
+  for (int number : {csidl::kPersonal, csidl::kFavorites, csidl::kStartup, csidl::kStartMenu, csidl::kDesktopDirectory,
+                     csidl::kTemplates, csidl::kCommonStartMenu, csidl::kCommonPrograms, csidl::kCommonStartup,
+                     csidl::kCommonDesktopDirectory, csidl::kAppData, csidl::kInternetCache, csidl::kCookies,
+                     csidl::kHistory, csidl::kCommonAppData, csidl::kProfile}) {
     SCOPED_TRACE(number);
     auto folder = shell_.SpecialFolder(number);
     ASSERT_TRUE(folder.has_value());
