@@ -9,6 +9,7 @@
 #include "core/tool_dispatch.h"
 #include "core/version.h"
 #include "platform/win32/win32_platform.h"
+#include "scan/scan_command.h"
 #include "sysinfo/listing_commands.h"
 
 namespace {
@@ -34,6 +35,9 @@ constexpr sentrel::ToolCommand kCommands[] = {
     {"processes", "[--json]", "list the running processes", OnThisMachine<sentrel::ProcessesListing>},
     {"startup", "[--json]", "list the startup values and the Startup folders", OnThisMachine<sentrel::StartupListing>},
     {"services", "[--json]", "list the services", OnThisMachine<sentrel::ServicesListing>},
+    {"scan", "[--json] [--no-terminate] [--database <files.dat>]",
+     "quick scan: end and list what the signature database finds (exit 0 clean, 1 found, 2 error)",
+     OnThisMachine<sentrel::ScanCommand>},
 };
 
 }  // namespace

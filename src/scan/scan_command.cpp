@@ -1,0 +1,130 @@
+#include "scan/scan_command.h"
+
+#include <optional>
+
+#include "core/app.h"
+#include "core/json_text.h"
+#include "core/tool_dispatch.h"
+#include "scan/quick_scan.h"
+#include "scan/scan_view.h"
+#include "ui/prompter.h"
+
+namespace sentrel {
+namespace {
+
+constexpr int kExitClean = 0;
+constexpr int kExitFound = 1;
+constexpr int kExitError = 2;
+
+struct ScanArguments {
+  bool json = false;
+  bool terminate = true;
+  std::optional<std::string> database;
+};
+
+std::optional<ScanArguments> ParseArguments(std::span<const std::string> args) {
+  ScanArguments parsed;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--json") {
+      parsed.json = true;
+    } else if (args[i] == "--no-terminate") {
+      parsed.terminate = false;
+    } else if (args[i] == "--database" && i + 1 < args.size()) {
+      parsed.database = args[++i];
+    } else {
+      return std::nullopt;
+    }
+  }
+  return parsed;
+}
+
+// Nobody is at a console run to answer the scan's closing boxes: they are passed over,
+// and the log upload it offers is declined.
+class UnattendedPrompter : public Prompter {
+ public:
+  MessageAnswer Show(const MessageRequest& request) override {
+    return request.buttons == MessageButtons::kOk ? MessageAnswer::kOk : MessageAnswer::kNo;
+  }
+  std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
+};
+
+std::string_view KindWord(AlertKind kind) {
+  switch (kind) {
+    case AlertKind::kFile:
+      return "file";
+    case AlertKind::kFolder:
+      return "folder";
+    case AlertKind::kSubFolder:
+      return "sub-folder";
+    case AlertKind::kFileInFolder:
+      return "file in folder";
+  }
+  return "file";
+}
+
+void WriteText(App& app, const QuickScanOutcome& outcome, const std::string& databaseDate, bool terminate,
+               std::ostream& out) {
+  for (const TFileList& item : app.alerts.Items()) {
+    out << DisplayName(item.name) << '\t' << item.path << '\t' << KindWord(item.kind) << '\n';
+  }
+  out << "Database: " << databaseDate << '\n';
+  if (!outcome.found) {
+    out << "Result: clean\n";
+    return;
+  }
+  out << "Result: found " << app.alerts.Count() << (app.alerts.Count() == 1 ? " alert" : " alerts") << ", alert count "
+      << outcome.alertCount << (terminate ? "" : "; no process was ended (--no-terminate)") << '\n';
+}
+
+void WriteJson(App& app, const MemoryScanView& view, const QuickScanOutcome& outcome, const std::string& databaseDate,
+               bool terminate, std::ostream& out) {
+  out << "{\"database\": " << JsonString(databaseDate) << ", \"found\": " << (outcome.found ? "true" : "false")
+      << ", \"alertCount\": " << outcome.alertCount << ", \"processesEnded\": " << (terminate ? "true" : "false")
+      << ",\n \"alerts\": [";
+  const char* separator = "\n  ";
+  for (const TFileList& item : app.alerts.Items()) {
+    out << separator << "{\"name\": " << JsonString(DisplayName(item.name))
+        << ", \"signature\": " << JsonString(item.name) << ", \"path\": " << JsonString(item.path)
+        << ", \"kind\": " << JsonString(KindWord(item.kind))
+        << ", \"locked\": " << (item.name.find(kLockMark) != std::string::npos ? "true" : "false")
+        << ", \"digest\": " << JsonString(item.digest) << "}";
+    separator = ",\n  ";
+  }
+  out << "],\n \"log\": [";
+  separator = "\n  ";
+  for (const std::string& line : view.log) {
+    out << separator << JsonString(line);
+    separator = ",\n  ";
+  }
+  out << "]}\n";
+}
+
+}  // namespace
+
+int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  std::optional<ScanArguments> parsed = ParseArguments(args);
+  if (!parsed) return kToolExitUsage;
+  UnattendedPrompter prompter;
+  App app(platform, prompter);
+  FileSystem& files = platform.GetFileSystem();
+  const std::string path = parsed->database.value_or(DatabasePath(files));
+  DatabaseLoadResult load = app.Database().Load(files, path);
+  if (!load.loaded) {
+    err << "sentrel-cli: cannot read the signature database " << path;
+    if (!load.error.empty()) err << ": " << load.error;
+    err << '\n';
+    return kExitError;
+  }
+
+  MemoryScanView view(app);
+  const QuickScanOutcome outcome = RunQuickScan(app, view, {.terminateProcesses = parsed->terminate});
+  const std::string databaseDate = app.Database().ReadDatabaseDate();
+  if (parsed->json) {
+    WriteJson(app, view, outcome, databaseDate, parsed->terminate, out);
+  } else {
+    WriteText(app, outcome, databaseDate, parsed->terminate, out);
+  }
+  return outcome.found ? kExitFound : kExitClean;
+}
+
+}  // namespace sentrel

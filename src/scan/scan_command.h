@@ -1,0 +1,18 @@
+// The console quick scan: the same scan as the main window's, without a window. One line
+// per alert and a summary, or with "--json" the alert list and the scan log. Exit 0 when
+// clean, 1 when something was found, 2 on an error such as a database that cannot be read.
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace sentrel {
+
+// scan [--json] [--no-terminate] [--database <files.dat>]: the database defaults to
+// files.dat beside the program; --no-terminate reports without ending any process.
+int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
+}  // namespace sentrel
