@@ -122,8 +122,9 @@ std::vector<SourceProblem> LintDatabaseSource(std::string_view source) {
 
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].size() > kMaxLineLength) {
-      linter.Report(i + 1, "the line has " + std::to_string(lines[i].size()) + " characters; the scanner reads only " +
-                               "the first " + std::to_string(kMaxLineLength + 1) + " and skips the rest");
+      linter.Report(i + 1, "the line has " + std::to_string(lines[i].size()) + " characters, more than the " +
+                               std::to_string(kMaxLineLength) + " a line may hold; the scanner reads only its first " +
+                               std::to_string(kMaxLineLength + 1));
     }
   }
   if (lines.size() < 3) return problems;
