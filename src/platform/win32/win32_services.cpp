@@ -12,9 +12,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// The list is first asked for in a buffer that holds the services of a well-filled
-// system; a longer list grows it.
-constexpr DWORD kFirstListLength = 147492;
 constexpr int kListAttempts = 8;
 constexpr int kConfigAttempts = 4;
 // A wait hint of 0 would make the poll spin, and a long one would hide a service that
@@ -84,7 +81,7 @@ std::optional<std::vector<ServiceStatusEntry>> Win32Services::Enumerate() {
   UniqueServiceHandle manager = OpenManager(SC_MANAGER_ALL_ACCESS);
   if (!manager) return std::nullopt;
 
-  DWORD length = kFirstListLength;
+  DWORD length = firstListLength_;
   for (int attempt = 0; attempt < kListAttempts; ++attempt) {
     RecordBuffer buffer(length);
     auto* records = buffer.As<ENUM_SERVICE_STATUSA>();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 #include "platform/services.h"
 
@@ -9,6 +10,10 @@ namespace sentrel::win32 {
 
 class Win32Services final : public Services {
  public:
+  // The list is first asked for in a buffer of firstListLength bytes, grown as needed;
+  // the default holds the services of a well-filled system.
+  explicit Win32Services(uint32_t firstListLength = 147492) : firstListLength_(firstListLength) {}
+
   std::optional<std::vector<ServiceStatusEntry>> Enumerate() override;
   ServiceConfigQuery QueryConfig(const std::string& keyName) override;
   std::optional<ServiceState> QueryState(const std::string& keyName) override;
@@ -21,6 +26,7 @@ class Win32Services final : public Services {
   void SetStateWaitBound(std::chrono::milliseconds bound) { stateWaitBound_ = bound; }
 
  private:
+  uint32_t firstListLength_;
   std::chrono::milliseconds stateWaitBound_ = std::chrono::seconds(30);
 };
 
