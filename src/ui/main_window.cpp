@@ -129,19 +129,19 @@ void TForm1::BuildDefaultPage(Control& page) {
 
 void TForm1::BuildScanPage(Control& page) {
   Add<Label>(page, "Label1", "Worms && Viruses list:").SetBounds({8, 8, 300, 16});
-  Add<CheckListBox>(page, "List1", /*itemHeight=*/18).SetBounds({8, 26, 470, 132});
+  Add<CheckListBox>(page, "List1", /*itemHeight=*/18).SetBounds({8, 26, 460, 132});
   auto button = [&](const char* name, const char* caption, Rect bounds, std::function<void()> click) -> Button& {
     auto& b = Add<Button>(page, name, caption);
     b.SetBounds(bounds);
     b.onClick = std::move(click);
     return b;
   };
-  button("Button1", "Quick scan", {486, 26, 111, 25}, [this] { Button1Click(); });
-  button("Button2", "Fix", {486, 57, 111, 25}, [this] { Button2Click(); }).SetEnabled(false);
-  button("Button3", "Abort", {486, 119, 111, 25}, [this] { Button3Click(); }).SetEnabled(false);
-  button("Button6", "Back", {486, 248, 111, 25}, nullptr);
-  Add<Memo>(page, "Memo2", /*readOnly=*/true, /*verticalScrollBar=*/true).SetBounds({8, 164, 470, 109});
-  button("xpButton5", "Add to Quarantine", {486, 88, 111, 25}, [this] { xpButton5Click(); }).SetEnabled(false);
+  button("Button1", "Quick scan", {476, 26, 121, 25}, [this] { Button1Click(); });
+  button("Button2", "Fix", {476, 57, 121, 25}, [this] { Button2Click(); }).SetEnabled(false);
+  button("Button3", "Abort", {476, 119, 121, 25}, [this] { Button3Click(); }).SetEnabled(false);
+  button("Button6", "Back", {476, 248, 121, 25}, nullptr);
+  Add<Memo>(page, "Memo2", /*readOnly=*/true, /*verticalScrollBar=*/true).SetBounds({8, 164, 460, 109});
+  button("xpButton5", "Add to Quarantine", {476, 88, 121, 25}, [this] { xpButton5Click(); }).SetEnabled(false);
 }
 
 void TForm1::BuildAboutPage(Control& page) {

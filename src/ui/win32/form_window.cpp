@@ -67,6 +67,13 @@ LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   try {
     LRESULT result = 0;
     if (form->HandleChildMessage(window, message, wParam, lParam, result)) return result;
+    // Themed controls ask their parent to paint what lies behind them.
+    if (message == WM_PRINTCLIENT || message == WM_ERASEBKGND) {
+      RECT area = {};
+      ::GetClientRect(window, &area);
+      ::FillRect(reinterpret_cast<HDC>(wParam), &area, ::GetSysColorBrush(COLOR_BTNFACE));
+      return TRUE;
+    }
     if (message == WM_SIZE) {
       if (NativeControl* native = form->ByWindow(window);
           native != nullptr && native->control->Kind() == ControlKind::kPageControl) {
@@ -303,7 +310,8 @@ void FormWindow::CreateNative(NativeControl& native, HWND parentWindow) {
       break;
     }
     case ControlKind::kGroupBox:
-      window = CreateChild(kPaneClass, "", WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, native, parentWindow, bounds);
+      // The frame leaves its inside unpainted: the pane paints it, under its children.
+      window = CreateChild(kPaneClass, "", 0, WS_EX_CONTROLPARENT, native, parentWindow, bounds);
       if (window == nullptr) break;
       native.inner = ::CreateWindowExA(
           0, "BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX, 0, 0,
@@ -393,6 +401,12 @@ LRESULT FormWindow::HandleFormMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_CLOSE:
       form_.Close();
       return 0;
+    case WM_PRINTCLIENT: {
+      RECT area = {};
+      ::GetClientRect(window_, &area);
+      ::FillRect(reinterpret_cast<HDC>(wParam), &area, ::GetSysColorBrush(COLOR_BTNFACE));
+      return 0;
+    }
     case WM_SIZE:
       for (NativeControl& native : natives_) {
         if (native.control->Kind() == ControlKind::kStatusBar && native.window != nullptr) {

@@ -1,0 +1,472 @@
+// The GUI probe: starts sentrel.exe in this Wine prefix as a person would, finds its
+// windows by class and caption, reads what they show, presses their buttons, answers
+// their message boxes and photographs each window it visits (BMP files in the output
+// folder). Every check prints a line; the exit code is the number of failed checks,
+// so 0 means every check passed. Named scenarios run alone.
+//   gui_probe.exe SENTREL.EXE OUTPUT-FOLDER [missing-database|ordinary|refusal|upgrade]...
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "db/signature_database.h"
+#include "platform/win32/win32_file_system.h"
+#include "platform/win32/windows_api.h"
+#include "probe_windows.h"
+
+#include <commctrl.h>
+
+namespace sentrel::probe {
+namespace {
+
+constexpr int kStartTimeoutMs = 120000;
+constexpr int kActionTimeoutMs = 30000;
+constexpr int kExitTimeoutMs = 60000;
+constexpr const char* kDatabaseDate = "01.05.2024";
+constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr const char* kUpgradeMark = "SENTREL-PROBE-UPGRADE";
+
+struct Started {
+  HANDLE process = nullptr;
+  DWORD id = 0;
+};
+
+bool ContainsNoCase(std::string text, std::string part) {
+  for (char& c : text) c = static_cast<char>(::tolower(static_cast<unsigned char>(c)));
+  for (char& c : part) c = static_cast<char>(::tolower(static_cast<unsigned char>(c)));
+  return text.find(part) != std::string::npos;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  return static_cast<bool>(out);
+}
+
+bool SetRegistryString(HKEY root, const char* key, const char* name, const std::string& value) {
+  HKEY opened = nullptr;
+  if (::RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  const LONG status = ::RegSetValueExA(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                       static_cast<DWORD>(value.size() + 1));
+  ::RegCloseKey(opened);
+  return status == ERROR_SUCCESS;
+}
+
+void DeleteRegistryValue(HKEY root, const char* key, const char* name) {
+  HKEY opened = nullptr;
+  if (::RegOpenKeyExA(root, key, 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS) return;
+  ::RegDeleteValueA(opened, name);
+  ::RegCloseKey(opened);
+}
+
+std::vector<std::string> ServiceDisplayNames() {
+  std::vector<std::string> names;
+  SC_HANDLE manager = ::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ENUMERATE_SERVICE);
+  if (manager == nullptr) return names;
+  std::vector<BYTE> buffer(256 * 1024);
+  DWORD needed = 0;
+  DWORD count = 0;
+  DWORD resume = 0;
+  if (::EnumServicesStatusA(manager, SERVICE_WIN32, SERVICE_STATE_ALL,
+                            reinterpret_cast<ENUM_SERVICE_STATUSA*>(buffer.data()), static_cast<DWORD>(buffer.size()),
+                            &needed, &count, &resume)) {
+    auto* services = reinterpret_cast<ENUM_SERVICE_STATUSA*>(buffer.data());
+    for (DWORD i = 0; i < count; ++i) names.emplace_back(services[i].lpDisplayName);
+  }
+  ::CloseServiceHandle(manager);
+  return names;
+}
+
+bool HasRow(const std::vector<std::vector<std::string>>& rows, const std::string& caption) {
+  for (const auto& row : rows) {
+    if (!row.empty() && row[0] == caption) return true;
+  }
+  return false;
+}
+
+class Probe {
+ public:
+  Probe(std::string sentrel, std::string output) : sentrel_(std::move(sentrel)), output_(std::move(output)) {
+    char own[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, own, MAX_PATH);
+    ownPath_ = own;
+    const std::string folder = sentrel_.substr(0, sentrel_.find_last_of('\\') + 1);
+    regBase_ = folder + "RegBase.rgk";
+  }
+
+  void MissingDatabase();
+  void NormalRun();
+  void RefusedOnWindows2000();
+  void UpgradeHandoff();
+  int Failures() const { return failures_; }
+
+ private:
+  bool Check(bool ok, const std::string& what) {
+    std::printf("[%s] %s\n", ok ? " ok " : "FAIL", what.c_str());
+    std::fflush(stdout);
+    if (!ok) ++failures_;
+    return ok;
+  }
+
+  void Shot(HWND window, const std::string& name) {
+    ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ::Sleep(700);
+    Check(CaptureWindow(window, output_ + "\\" + name + ".bmp"), "screenshot " + name);
+  }
+
+  std::string Prepare(const std::string& folder, bool withDatabase) {
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    for (const char* name : {"sentrel.exe", "senxt.exe", "sentrel-w2k.exe", "files.dat", "senxt.log"}) {
+      ::DeleteFileA((folder + "\\" + name).c_str());
+    }
+    Check(::CopyFileA(sentrel_.c_str(), (folder + "\\sentrel.exe").c_str(), FALSE) != FALSE,
+          "program copied into " + folder);
+    ::CopyFileA(regBase_.c_str(), (folder + "\\RegBase.rgk").c_str(), FALSE);
+    if (withDatabase) {
+      SignatureDatabase database;
+      database.Stream().Assign(std::string(kDatabaseDate) + "\r\n[Start]\r\n");
+      win32::Win32FileSystem files;
+      Check(database.Save(files, folder + "\\files.dat"), "files.dat written into " + folder);
+    }
+    return folder + "\\sentrel.exe";
+  }
+
+  // Started from another folder, so the program has to find its own.
+  Started Start(const std::string& path) {
+    Started started;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    std::string commandLine = "\"" + path + "\"";
+    if (::CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, "C:\\", &startup,
+                         &info)) {
+      ::CloseHandle(info.hThread);
+      started.process = info.hProcess;
+      started.id = info.dwProcessId;
+    }
+    Check(started.process != nullptr,
+          "started " + path + (started.process != nullptr ? "" : " (error " + std::to_string(::GetLastError()) + ")"));
+    return started;
+  }
+
+  // The exit code, or -1 when the process did not end in time (it is then ended).
+  int WaitForExit(Started& started, int timeoutMs = kExitTimeoutMs) {
+    if (started.process == nullptr) return -1;
+    DWORD code = static_cast<DWORD>(-1);
+    if (::WaitForSingleObject(started.process, timeoutMs) == WAIT_OBJECT_0) {
+      ::GetExitCodeProcess(started.process, &code);
+    } else {
+      ::TerminateProcess(started.process, 99);
+      code = static_cast<DWORD>(-1);
+    }
+    ::CloseHandle(started.process);
+    started.process = nullptr;
+    return static_cast<int>(code);
+  }
+
+  HWND WaitTop(DWORD id, const char* windowClass, const char* caption, int timeoutMs = kActionTimeoutMs) {
+    const DWORD began = ::GetTickCount();
+    HWND found = WaitForWindow([&] { return FindTopWindow(id, windowClass, caption, true); }, timeoutMs);
+    std::printf("       (%s \"%s\" after %lu ms)\n", windowClass, caption != nullptr ? caption : "",
+                static_cast<unsigned long>(::GetTickCount() - began));
+    return found;
+  }
+
+  HWND VisibleButton(HWND form, const char* caption) { return FindChild(form, "Button", caption, true); }
+
+  bool PressAndWait(HWND form, const char* caption, const std::function<bool()>& until) {
+    HWND button = VisibleButton(form, caption);
+    if (!Check(button != nullptr, std::string("button \"") + caption + "\" is there")) return false;
+    Press(button);
+    return WaitUntil(until, kActionTimeoutMs);
+  }
+
+  // The list view of the window that is shown, the first one when several are.
+  HWND VisibleList(HWND form) {
+    std::vector<HWND> lists = Children(form, "SysListView32", true);
+    return lists.empty() ? nullptr : lists.front();
+  }
+
+  void ClickTab(HWND tabs, int index);
+  void CheckRuntimeManager(DWORD id);
+  void CloseMain(Started& started, HWND main);
+
+  std::string sentrel_;
+  std::string output_;
+  std::string ownPath_;
+  std::string regBase_;
+  int failures_ = 0;
+};
+
+void Probe::MissingDatabase() {
+  std::printf("== a start without files.dat\n");
+  const std::string program = Prepare("C:\\sentrel-probe-nodb", /*withDatabase=*/false);
+  Started started = Start(program);
+  HWND box = WaitTop(started.id, "#32770", "Sentrel Pro v4 - SE", kStartTimeoutMs);
+  if (Check(box != nullptr, "the toolkit's error box comes up, captioned with the application title")) {
+    Check(ContainsNoCase(MessageBoxText(box), "files.dat"), "it names files.dat: " + MessageBoxText(box));
+    Check(FindTopWindow(started.id, "TFormW", "Welcome", true) == nullptr, "before the welcome window");
+    Shot(box, "01-missing-database");
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  }
+  HWND welcome = WaitTop(started.id, "TFormW", "Welcome");
+  Check(welcome != nullptr, "the welcome window comes up afterwards");
+  if (welcome != nullptr) ::PostMessageA(welcome, WM_CLOSE, 0, 0);
+  Check(WaitForExit(started) == 0, "closing the welcome window ends the program with exit code 0");
+}
+
+void Probe::NormalRun() {
+  std::printf("== an ordinary start\n");
+  const std::string folder = "C:\\sentrel-probe";
+  const std::string program = Prepare(folder, /*withDatabase=*/true);
+  WriteWholeFile(folder + "\\senxt.exe", "a left-over upgrade");
+  const std::string startupCommand = folder + "\\probe-startup.exe /quiet";
+  Check(SetRegistryString(HKEY_CURRENT_USER, kRunKey, "SentrelProbeA", startupCommand), "a Run value for the user");
+  Check(SetRegistryString(HKEY_LOCAL_MACHINE, kRunKey, "SentrelProbeB", "C:\\windows\\system32\\notepad.exe"),
+        "a Run value for the machine");
+
+  Started started = Start(program);
+  HWND welcome = WaitTop(started.id, "TFormW", "Welcome", kStartTimeoutMs);
+  if (!Check(welcome != nullptr, "the welcome window comes up first")) {
+    WaitForExit(started, 0);
+    return;
+  }
+  HWND main = FindTopWindow(started.id, "TForm1", "Sentrel Pro - SE (Free for non commercial use)", false);
+  Check(main != nullptr && !::IsWindowVisible(main), "the main window exists, hidden");
+  Check(::GetFileAttributesA((folder + "\\senxt.exe").c_str()) == INVALID_FILE_ATTRIBUTES,
+        "the left-over senxt.exe is gone");
+  Check(FindTopWindow(started.id, "TApplication", "Sentrel Pro v4 - SE", false) != nullptr,
+        "the application window carries the application title");
+  Shot(welcome, "02-welcome");
+
+  Check(PressAndWait(welcome, "Continue >>", [&] { return main != nullptr && ::IsWindowVisible(main); }),
+        "continue shows the main window");
+  Check(WaitUntil([&] { return !::IsWindowVisible(welcome); }, kActionTimeoutMs), "and hides the welcome window");
+  HWND status = FindChild(main, "msctls_statusbar32", nullptr, true);
+  const std::string dateText = std::string("Last Update: ") + kDatabaseDate;
+  Check(status != nullptr && StatusBarText(status, 2) == dateText, "the third panel shows the database date");
+  Check(status != nullptr && StatusBarText(status, 1) == "Sentrel Pro - SE", "the second panel");
+  Check(FindChild(main, "Static", dateText.c_str(), true) != nullptr, "the date label on the first page");
+  Check(FindChild(main, "Button", "Welcome", true) != nullptr, "the group box Welcome");
+  Shot(main, "03-main-window");
+
+  HWND taskButton = VisibleButton(main, "Task Manager");
+  if (taskButton != nullptr) MouseOver(taskButton);
+  Check(WaitUntil([&] { return StatusBarText(status, 0) == "Manage active processes."; }, kActionTimeoutMs),
+        "the mouse over Task Manager puts its hint in the first panel");
+
+  Check(PressAndWait(main, "Task Manager", [&] { return VisibleButton(main, "End Task") != nullptr; }),
+        "Task Manager shows the task list page");
+  HWND tasks = VisibleList(main);
+  auto taskRows = tasks != nullptr ? ListViewRows(tasks) : std::vector<std::vector<std::string>>{};
+  bool listsProgram = false;
+  bool listsProbe = false;
+  bool listsSystem = false;
+  for (const auto& row : taskRows) {
+    listsProgram = listsProgram || ContainsNoCase(row[0], program);
+    listsProbe = listsProbe || ContainsNoCase(row[0], ownPath_);
+    listsSystem = listsSystem || ContainsNoCase(row[0], "c:\\windows\\");
+  }
+  Check(listsProgram, "the task list shows sentrel.exe itself");
+  Check(listsProbe, "the task list shows this probe");
+  Check(listsSystem, "the task list shows the prefix's system processes");
+  Check(FindChild(main, "Static", ("Active processes (" + std::to_string(taskRows.size()) + ").").c_str(), true) !=
+            nullptr,
+        "the label counts " + std::to_string(taskRows.size()) + " tasks");
+  Shot(main, "04-task-manager");
+  PressAndWait(main, "Back", [&] { return VisibleButton(main, "Startup files") != nullptr; });
+
+  Check(PressAndWait(main, "Startup files", [&] { return VisibleButton(main, "Delete values") != nullptr; }),
+        "Startup files shows the startup list page");
+  HWND startup = VisibleList(main);
+  auto startupRows = startup != nullptr ? ListViewRows(startup) : std::vector<std::vector<std::string>>{};
+  bool userValue = false;
+  for (const auto& row : startupRows) userValue = userValue || (row[0] == "SentrelProbeA" && row[1] == startupCommand);
+  Check(userValue, "the startup list shows the user's Run value with its command");
+  Check(HasRow(startupRows, "SentrelProbeB"), "and the machine's Run value");
+  Shot(main, "05-startup-files");
+
+  Check(PressAndWait(main, "Details", [&] { return FindTopWindow(started.id, "TfrmMain", nullptr, true) != nullptr; }),
+        "Details opens the Runtime & Process Manager");
+  CheckRuntimeManager(started.id);
+  PressAndWait(main, "Back", [&] { return VisibleButton(main, "Services") != nullptr; });
+
+  Check(PressAndWait(main, "Services", [&] { return VisibleButton(main, "Stop Service") != nullptr; }),
+        "Services shows the services page");
+  HWND services = VisibleList(main);
+  auto serviceRows = services != nullptr ? ListViewRows(services) : std::vector<std::vector<std::string>>{};
+  const std::vector<std::string> expected = ServiceDisplayNames();
+  Check(!expected.empty(), "the prefix has services (" + std::to_string(expected.size()) + ")");
+  for (const std::string& name : expected) Check(HasRow(serviceRows, name), "the services page lists " + name);
+  Shot(main, "06-services");
+  PressAndWait(main, "Back", [&] { return VisibleButton(main, "About") != nullptr; });
+
+  Check(PressAndWait(main, "About", [&] { return VisibleButton(main, "Back") != nullptr; }), "About shows its page");
+  Check(FindChild(main, "Static", "Sentrel Pro - SE (Buld date: 26.11.2012)", true) != nullptr, "the about label");
+  Shot(main, "07-about");
+  PressAndWait(main, "Back", [&] { return VisibleButton(main, "Scan for viruses") != nullptr; });
+
+  HWND scan = VisibleButton(main, "Scan for viruses");
+  if (Check(scan != nullptr, "Scan for viruses is there")) Press(scan);
+  HWND question = WaitTop(started.id, "#32770", "Question");
+  if (Check(question != nullptr, "Scan for viruses asks its question")) {
+    const std::string text = MessageBoxText(question);
+    Check(ContainsNoCase(text, "Would you like to scan your computer") && ContainsNoCase(text, "Important note:"),
+          "with message 59 and the note: " + text);
+    Check(!::IsWindowEnabled(main), "the main window takes no input while the question is up");
+    Shot(question, "08-scan-question");
+    ::PostMessageA(question, WM_COMMAND, IDNO, 0);
+    Check(WaitUntil([&] { return ::IsWindow(question) == FALSE || !::IsWindowVisible(question); }, kActionTimeoutMs),
+          "No closes the question");
+  }
+  Check(WaitUntil([&] { return ::IsWindowEnabled(main) && VisibleButton(main, "Quick scan") != nullptr; },
+                  kActionTimeoutMs),
+        "the scan page is shown and the main window takes input again");
+  Shot(main, "09-scan-page");
+
+  CloseMain(started, main);
+  DeleteRegistryValue(HKEY_CURRENT_USER, kRunKey, "SentrelProbeA");
+  DeleteRegistryValue(HKEY_LOCAL_MACHINE, kRunKey, "SentrelProbeB");
+}
+
+// Tabs are changed as a person does it: a click on the tab.
+void Probe::ClickTab(HWND tabs, int index) {
+  const RECT rect = TabRect(tabs, index);
+  const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  ::PostMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::PostMessageA(tabs, WM_LBUTTONUP, 0, at);
+}
+
+void Probe::CheckRuntimeManager(DWORD id) {
+  HWND manager = FindTopWindow(id, "TfrmMain", "Runtime & Process Manager", true);
+  if (!Check(manager != nullptr, "the Runtime & Process Manager is shown")) return;
+  HWND tabs = FindChild(manager, "SysTabControl32", nullptr, true);
+  const std::vector<std::string> tabTexts = tabs != nullptr ? TabTexts(tabs) : std::vector<std::string>{};
+  Check(tabTexts == std::vector<std::string>{"&Startup Programs", "Services &Manager",
+                                             "&Keyboard Filter Drivers / Win.ini && System.ini (Special key)"},
+        "its three tabs");
+  HWND registry = VisibleList(manager);
+  auto rows = registry != nullptr ? ListViewRows(registry) : std::vector<std::vector<std::string>>{};
+  bool found = false;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i][0] == "SentrelProbeA" && rows[i].size() > 2 && rows[i][2] == "HKCU") {
+      found = ListViewChecked(registry, static_cast<int>(i));
+    }
+  }
+  Check(found, "its registry list shows the user's Run value, checked, from HKCU");
+  Shot(manager, "10-runtime-manager-startup");
+  if (tabs != nullptr) {
+    ClickTab(tabs, 1);
+    Check(WaitUntil([&] { return FindChild(manager, "Button", "Startup mode", true) != nullptr; }, kActionTimeoutMs),
+          "a click on the second tab shows the services");
+    HWND list = VisibleList(manager);
+    Check(list != nullptr && !ListViewRows(list).empty(), "the manager's service list is filled");
+    Shot(manager, "11-runtime-manager-services");
+    ClickTab(tabs, 2);
+    Check(WaitUntil([&] { return FindChild(manager, "Static", "System.ini:", true) != nullptr; }, kActionTimeoutMs),
+          "a click on the third tab shows the drivers and INI lines");
+    Shot(manager, "12-runtime-manager-drivers");
+  }
+  ::PostMessageA(manager, WM_CLOSE, 0, 0);
+  Check(WaitUntil([&] { return !::IsWindowVisible(manager); }, kActionTimeoutMs), "closing the manager hides it");
+}
+
+void Probe::CloseMain(Started& started, HWND main) {
+  ::PostMessageA(main, WM_CLOSE, 0, 0);
+  Check(WaitForExit(started) == 0, "closing the main window ends the program with exit code 0");
+}
+
+void Probe::RefusedOnWindows2000() {
+  std::printf("== a start on a system that reports Windows 2000\n");
+  const std::string folder = "C:\\sentrel-probe";
+  Prepare(folder, /*withDatabase=*/true);
+  const std::string program = folder + "\\sentrel-w2k.exe";
+  ::CopyFileA(sentrel_.c_str(), program.c_str(), FALSE);
+  Check(SetRegistryString(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\sentrel-w2k.exe", "Version", "win2k"),
+        "the prefix reports Windows 2000 to sentrel-w2k.exe");
+  Started started = Start(program);
+  HWND box = WaitTop(started.id, "#32770", "Sentrel Pro", kStartTimeoutMs);
+  if (Check(box != nullptr, "the refusal comes up captioned Sentrel Pro")) {
+    Check(MessageBoxText(box) == "Sentrel Pro v4 only supports Microsoft Windows XP, Vista and Win7 platform.",
+          "with message 61: " + MessageBoxText(box));
+    Check(FindTopWindow(started.id, "TFormW", nullptr, true) == nullptr &&
+              FindTopWindow(started.id, "TForm1", nullptr, true) == nullptr,
+          "no window of the program is shown");
+    Shot(box, "13-refusal");
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  }
+  Check(WaitForExit(started) == 1, "the refused start ends with exit code 1");
+}
+
+void Probe::UpgradeHandoff() {
+  std::printf("== the upgrade handoff\n");
+  const std::string folder = "C:\\sentrel-probe-upgrade";
+  const std::string program = Prepare(folder, /*withDatabase=*/true);
+  const std::string upgrade = folder + "\\senxt.exe";
+  const std::string newImage = ReadWholeFile(sentrel_) + kUpgradeMark;
+
+  // The old version is still running when the upgrade starts, as after a download.
+  Started old = Start(program);
+  HWND oldWelcome = WaitTop(old.id, "TFormW", "Welcome", kStartTimeoutMs);
+  Check(oldWelcome != nullptr, "the old version runs");
+  Check(WriteWholeFile(upgrade, newImage), "it has downloaded the upgrade senxt.exe");
+  Started handoff = Start(upgrade);
+  ::Sleep(1500);
+  if (oldWelcome != nullptr) ::PostMessageA(oldWelcome, WM_CLOSE, 0, 0);
+  Check(WaitForExit(old) == 0, "the old version ends");
+  Check(WaitForExit(handoff) == 0, "the handoff ends with exit code 0");
+  Check(ReadWholeFile(program) == newImage, "sentrel.exe now holds the upgrade's image");
+  Check(::GetFileAttributesA((folder + "\\senxt.log").c_str()) == INVALID_FILE_ATTRIBUTES, "no handoff problem logged");
+  HWND welcome = WaitForWindow(
+      [&] {
+        HWND found = FindTopWindow(0, "TFormW", "Welcome", true);
+        return found != oldWelcome ? found : nullptr;
+      },
+      kStartTimeoutMs);
+  if (!Check(welcome != nullptr, "the new sentrel.exe was started and shows its welcome window")) return;
+  DWORD newId = 0;
+  ::GetWindowThreadProcessId(welcome, &newId);
+  Started upgraded;
+  upgraded.id = newId;
+  upgraded.process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, newId);
+  char path[MAX_PATH] = {};
+  DWORD length = MAX_PATH;
+  if (upgraded.process != nullptr) ::QueryFullProcessImageNameA(upgraded.process, 0, path, &length);
+  Check(ContainsNoCase(path, program), std::string("it runs from sentrel.exe: ") + path);
+  Shot(welcome, "14-after-upgrade");
+  ::PostMessageA(welcome, WM_CLOSE, 0, 0);
+  Check(WaitForExit(upgraded) == 0, "the upgraded program ends with exit code 0");
+}
+
+}  // namespace
+}  // namespace sentrel::probe
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: gui_probe SENTREL.EXE OUTPUT-FOLDER [missing-database|ordinary|refusal|upgrade]...\n");
+    return 2;
+  }
+  sentrel::probe::Probe probe(argv[1], argv[2]);
+  const std::vector<std::string> chosen(argv + 3, argv + argc);
+  auto wanted = [&](const char* name) {
+    return chosen.empty() || std::find(chosen.begin(), chosen.end(), name) != chosen.end();
+  };
+  if (wanted("missing-database")) probe.MissingDatabase();
+  if (wanted("ordinary")) probe.NormalRun();
+  if (wanted("refusal")) probe.RefusedOnWindows2000();
+  if (wanted("upgrade")) probe.UpgradeHandoff();
+  std::printf("== %d failed check(s)\n", probe.Failures());
+  return probe.Failures() == 0 ? 0 : 1;
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs the GUI probe under Wine on a private X display (Xvfb), in a Wine prefix of its
+# own inside the build folder. Wine draws the windows on a virtual desktop, so the
+# screenshots show frames and captions as Windows would. The probe's BMP screenshots
+# become PNG files in the output folder.
+#   gui_probe.sh SENTREL.EXE GUI_PROBE.EXE OUTPUT-FOLDER [SCENARIO...]
+set -euo pipefail
+sentrel=$(realpath "$1")
+probe=$(realpath "$2")
+out=$3
+shift 3
+scenarios="$*"
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
+mkdir -p "$out"
+out=$(realpath "$out")
+rm -f "$out"/*.bmp "$out"/*.png
+
+export SENTREL_WINEPREFIX="$out/wine-prefix"
+export WINEPREFIX="$SENTREL_WINEPREFIX"
+wine_run="$here/scripts/wine-run.sh"
+# Wine shows the host's root as drive Z:.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+cat >"$out/run-in-display.sh" <<INNER
+set -u
+# Every window on one virtual desktop of a fixed size.
+timeout 300 "$wine_run" reg add 'HKCU\\Software\\Wine\\Explorer' /v Desktop /d Probe /f >/dev/null 2>&1
+timeout 60 "$wine_run" reg add 'HKCU\\Software\\Wine\\Explorer\\Desktops' /v Probe /d 1100x800 /f >/dev/null 2>&1
+timeout 600 "$wine_run" "$probe" "$(windows_path "$sentrel")" "$(windows_path "$out")" $scenarios
+status=\$?
+timeout 30 /usr/lib/wine/wineserver -k >/dev/null 2>&1
+exit \$status
+INNER
+
+status=0
+timeout 900 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$out/run-in-display.sh" || status=$?
+
+for shot in "$out"/*.bmp; do
+  [ -e "$shot" ] || continue
+  convert "$shot" "${shot%.bmp}.png" && rm -f "$shot"
+done
+echo "gui_probe: screenshots in $out"
+exit "$status"
