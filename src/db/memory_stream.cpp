@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 
 namespace sentrel {
@@ -32,6 +33,12 @@ void MemoryStream::Reallocate(size_t capacity) {
 }
 
 void MemoryStream::Assign(std::string_view bytes) {
+  // A part of the stream's own bytes must survive the block moving.
+  if (!bytes.empty() && bytes.data() >= data_.get() && bytes.data() < data_.get() + capacity_) {
+    const std::string copy(bytes);
+    Assign(copy);
+    return;
+  }
   if (bytes.size() > capacity_ || bytes.size() < capacity_ / 2) Reallocate(bytes.size());
   if (!bytes.empty()) std::memcpy(data_.get(), bytes.data(), bytes.size());
   size_ = bytes.size();

@@ -18,6 +18,8 @@ TEST(MemoryStreamTest, WritesGrowTheStreamAndKeepWhatWasThere) {
 
   stream.Resize(stream.Size() + 2);
   EXPECT_EQ(stream.Bytes().substr(stream.Size() - 2), std::string(2, '\0'));
+  stream.Assign(stream.Bytes().substr(24, 4));  // a part of its own bytes
+  EXPECT_EQ(stream.Bytes(), "body");
   stream.Assign("x");
   EXPECT_EQ(stream.Bytes(), "x");
   EXPECT_EQ(stream.Position(), 0u);
