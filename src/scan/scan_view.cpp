@@ -15,6 +15,16 @@ void MemoryScanView::DeleteAlertLine(int index) {
   alertLines.erase(alertLines.begin() + index);
 }
 
+bool MemoryScanView::AlertLineChecked(int index) {
+  if (index < 0 || index >= AlertLineCount()) return false;
+  return alertLines[index].checked;
+}
+
+void MemoryScanView::SetAlertLineText(int index, const std::string& text) {
+  if (index < 0 || index >= AlertLineCount()) return;
+  alertLines[index].text = text;
+}
+
 void MemoryScanView::RefreshStartupList() { RefreshStartupRecords(app_); }
 
 }  // namespace sentrel

@@ -23,6 +23,9 @@ class ScanView {
   virtual void ClearAlertLines() = 0;
   virtual void AddAlertLine(const std::string& text, bool checked, bool enabled) = 0;
   virtual void DeleteAlertLine(int index) = 0;
+  // The fix and the quarantine read the check marks and write their results into the lines.
+  virtual bool AlertLineChecked(int index) = 0;
+  virtual void SetAlertLineText(int index, const std::string& text) = 0;
 
   // The scan log.
   virtual void ClearLog() = 0;
@@ -62,6 +65,8 @@ class MemoryScanView : public ScanView {
   void ClearAlertLines() override { alertLines.clear(); }
   void AddAlertLine(const std::string& text, bool checked, bool enabled) override;
   void DeleteAlertLine(int index) override;
+  bool AlertLineChecked(int index) override;
+  void SetAlertLineText(int index, const std::string& text) override;
   void ClearLog() override { log.clear(); }
   void AddLogLine(const std::string& line) override { log.push_back(line); }
   void SetStatus(const std::string& text) override { status = text; }

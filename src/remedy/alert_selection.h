@@ -1,0 +1,23 @@
+// Which alert items the fix and the quarantine act on, and the message boxes they show.
+#pragma once
+
+#include "scan/alert_list.h"
+#include "ui/prompter.h"
+
+namespace sentrel {
+
+class App;
+class ScanView;
+
+// Files only: a file alert whose line is checked, or a file found inside a flagged folder,
+// which has no line of its own and is always taken.
+bool IsSelectedFile(const TFileList& item, ScanView& view);
+
+// Whether the alert's name marks it locked: files that are left where they are.
+bool IsLockedAlert(const TFileList& item);
+
+// A box of the scan page: no owner, topmost and in front. Callers disable the main window
+// around it.
+MessageAnswer ShowTopmostBox(App& app, MessageRequest request);
+
+}  // namespace sentrel

@@ -1,0 +1,226 @@
+#include "remedy/fix_alerts.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "core/app.h"
+#include "core/file_info.h"
+#include "core/text.h"
+#include "platform/file_system.h"
+#include "remedy/alert_selection.h"
+#include "remedy/fix_timer.h"
+#include "scan/scan_view.h"
+#include "sysinfo/process_list.h"
+#include "sysinfo/startup_entries.h"
+
+namespace sentrel {
+namespace {
+
+namespace msg {
+constexpr int kErrorCaption = 2;
+constexpr int kInformationCaption = 23;
+constexpr int kQuestionCaption = 28;
+constexpr int kCleaningWait = 31;
+constexpr int kCleaningStatus = 32;
+constexpr int kCleaningLog = 33;
+constexpr int kCleaningLine = 34;
+constexpr int kCleanedLine = 35;
+constexpr int kFileCleaned = 36;
+constexpr int kCannotCleanLog = 37;
+constexpr int kCannotCleanBox = 38;
+constexpr int kFolderRemoved = 40;
+constexpr int kFolderCleanLine = 41;
+constexpr int kCannotRemoveFolder = 42;
+constexpr int kCleaningFinished = 43;
+constexpr int kAlertsCleaned = 44;
+constexpr int kUploadQuestion = 45;
+constexpr int kCleaningAborted = 46;
+constexpr int kScanAgain = 47;
+constexpr int kFixAborted = 48;
+constexpr int kFixFinished = 49;
+}  // namespace msg
+
+// Past this many nominal seconds a file that will not go is given up.
+constexpr double kRetrySeconds = 4.0;
+constexpr std::string_view kStatisticsPrefix = "!Infected ";
+
+class FixRun {
+ public:
+  FixRun(App& app, ScanView& view, FixTimer& timer)
+      : app_(app),
+        view_(view),
+        timer_(timer),
+        files_(app.GetPlatform().GetFileSystem()),
+        startTime_(app.GetPlatform().GetSystemInfo().FormatLongTime(app.GetPlatform().GetSystemInfo().Now())) {}
+
+  FixOutcome Run() {
+    Begin();
+    const bool whole = FilePass() && FolderPass();
+    if (whole) Summary();
+    End(!whole);
+    return {cleaned_, !whole};
+  }
+
+ private:
+  const std::string& Message(int index) const { return app_.Message(index); }
+  void Log(const std::string& text) { view_.AddLogLine(startTime_ + text); }
+
+  void Begin() {
+    view_.AddLogLine("");
+    Log(": " + Message(msg::kCleaningWait));
+    app_.abortRequested = false;
+    view_.SetFixEnabled(false);
+    view_.SetQuickScanEnabled(false);
+    view_.SetAbortEnabled(true);
+    view_.SetBackVisible(false);
+  }
+
+  // False when the run was aborted.
+  bool FilePass() {
+    for (const TFileList& item : app_.alerts.Items()) {
+      if (app_.abortRequested) return false;
+      if (!IsSelectedFile(item, view_)) continue;
+      if (!FixFile(item)) return false;
+    }
+    return true;
+  }
+
+  bool FixFile(const TFileList& item) {
+    const bool hasLine = item.kind == AlertKind::kFile && item.lineIndex >= 0;
+    view_.SetStatus(Message(msg::kCleaningStatus) + item.name);
+    Log(Message(msg::kCleaningLog) + item.name);
+    if (hasLine) view_.SetAlertLineText(item.lineIndex, Message(msg::kCleaningLine));
+    timer_.Reset();
+    timer_.Start();
+    app_.PumpMessages();
+
+    const bool locked = IsLockedAlert(item);
+    if (IsFilePresent(files_, item.path)) {
+      if (app_.abortRequested) return false;
+      if (!locked && !DeleteFile(item.path)) return false;
+    }
+    std::string* statistics = app_.uploadOfferFlag ? FindStatisticsLine(item.path) : nullptr;
+    timer_.Stop();
+
+    if (!IsFilePresent(files_, item.path)) {
+      ++cleaned_;
+      if (hasLine)
+        view_.SetAlertLineText(item.lineIndex, FormatCleanedLine(Message(msg::kCleanedLine), timer_.Seconds()));
+      Log(Message(msg::kFileCleaned) + item.path);
+      if (statistics != nullptr) *statistics += "Ok;";
+      return true;
+    }
+    if (hasLine) view_.SetAlertLineText(item.lineIndex, "[Err] " + item.path);
+    Log(Message(msg::kCannotCleanLog));
+    if (statistics != nullptr) *statistics += locked ? "Locked_Err;" : "Err;";
+    view_.SetMainWindowEnabled(false);
+    ShowTopmostBox(app_, {.text = Message(msg::kCannotCleanBox) + item.path + ".",
+                          .caption = Message(msg::kErrorCaption),
+                          .icon = MessageIcon::kError});
+    view_.SetMainWindowEnabled(true);
+    return true;
+  }
+
+  // One try: end the programs running from a file of that name (they hold it open), let
+  // them go, and delete the file without its read-only mark.
+  void Attempt(const std::string& path) {
+    TerminateProcessByName(app_.GetPlatform().GetProcesses(), FileNamePart(path));
+    app_.PumpMessages();
+    files_.SetAttributes(path, 0);
+    files_.DeleteFile(path);
+  }
+
+  // Tries until the file is gone or the retry time has passed; false when aborted.
+  bool DeleteFile(const std::string& path) {
+    Attempt(path);
+    DeleteStartupValuesForFile(files_, app_.GetPlatform().GetRegistry(), path);
+    do {
+      Attempt(path);
+      if (app_.abortRequested) return false;
+      if (timer_.Seconds() > kRetrySeconds) break;
+    } while (IsFilePresent(files_, path));
+    return true;
+  }
+
+  // The file's line in the statistics list, by its name part; the list becomes unsorted
+  // so that the marks added to its lines do not move them.
+  std::string* FindStatisticsLine(const std::string& path) {
+    InfectionStatistics& statistics = app_.infectionStatistics;
+    statistics.MakeUnsorted();
+    const std::string wanted = std::string(kStatisticsPrefix) + ToLower1252(FileNamePart(path));
+    for (std::string& line : statistics.Lines()) {
+      const std::string_view namePart = std::string_view(line).substr(0, line.find('='));
+      if (EqualsNoCase(namePart, wanted)) return &line;
+    }
+    return nullptr;
+  }
+
+  // Backwards, so that sub-folders (listed after their parents) go first.
+  bool FolderPass() {
+    const auto& items = app_.alerts.Items();
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+      app_.PumpMessages();
+      if (app_.abortRequested) return false;
+      if (!item->IsFolderAlert() && !item->IsSubFolder()) continue;
+      const bool hasLine = item->IsFolderAlert() && item->lineIndex >= 0;
+      if (files_.RemoveFolder(item->path)) {
+        ++cleaned_;
+        Log(Message(msg::kFolderRemoved) + item->path);
+        if (hasLine) view_.SetAlertLineText(item->lineIndex, Message(msg::kFolderCleanLine));
+        continue;
+      }
+      Log(Message(msg::kCannotRemoveFolder) + item->path);
+      if (hasLine) view_.SetAlertLineText(item->lineIndex, "Err...");
+    }
+    return true;
+  }
+
+  void Summary() {
+    Log(Message(msg::kCleaningFinished));
+    view_.SetMainWindowEnabled(false);
+    ShowTopmostBox(app_, {.text = std::to_string(cleaned_) + Message(msg::kAlertsCleaned),
+                          .caption = Message(msg::kInformationCaption),
+                          .icon = MessageIcon::kInformation});
+    if (app_.uploadOfferFlag) {
+      const MessageAnswer answer = ShowTopmostBox(app_, {.text = Message(msg::kUploadQuestion),
+                                                         .caption = Message(msg::kQuestionCaption),
+                                                         .icon = MessageIcon::kQuestion,
+                                                         .buttons = MessageButtons::kYesNo});
+      if (answer == MessageAnswer::kYes) view_.StartLogUpload();
+    }
+    view_.SetMainWindowEnabled(true);
+  }
+
+  void End(bool aborted) {
+    // An abort in the middle of a file leaves the counter running otherwise.
+    timer_.Stop();
+    if (aborted) Log(Message(msg::kCleaningAborted));
+    view_.AddLogLine(Message(msg::kScanAgain));
+    view_.SetFixEnabled(false);
+    view_.SetQuickScanEnabled(true);
+    view_.SetAbortEnabled(false);
+    view_.SetBackVisible(true);
+    view_.SetStatus(Message(aborted ? msg::kFixAborted : msg::kFixFinished));
+  }
+
+  App& app_;
+  ScanView& view_;
+  FixTimer& timer_;
+  FileSystem& files_;
+  const std::string startTime_;
+  int cleaned_ = 0;
+};
+
+}  // namespace
+
+FixOutcome FixSelectedAlerts(App& app, ScanView& view, FixTimer& timer) { return FixRun(app, view, timer).Run(); }
+
+std::string FormatCleanedLine(const std::string& text, double seconds) {
+  const size_t at = text.find("%f");
+  if (at == std::string::npos) return text;
+  char number[32];
+  std::snprintf(number, sizeof number, "%.2f", seconds);
+  return text.substr(0, at) + number + text.substr(at + 2);
+}
+
+}  // namespace sentrel

@@ -1,0 +1,258 @@
+#include "remedy/fix_alerts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/app.h"
+#include "core/file_info.h"
+#include "core/text.h"
+#include "platform/file_system.h"
+#include "platform/sim/sim_machine.h"
+#include "remedy/fix_timer.h"
+#include "scan/scan_view.h"
+#include "ui/pump_script.h"
+#include "ui/strict_prompter.h"
+
+namespace sentrel {
+namespace {
+
+constexpr const char* kBody = "more than ten bytes of program";
+constexpr const char* kTime = "9:05:07 AM";
+
+std::string At(const std::string& text) { return kTime + text; }
+
+class FixTest : public testing::Test {
+ protected:
+  FixTest() : app_(machine_, prompter_), view_(app_), pumps_(app_) {
+    machine_.System().SetNow(LocalTime{.year = 2024, .month = 6, .day = 1, .hour = 9, .minute = 5, .second = 7});
+    pumps_.EachPump([this] { timer_.Tick(); });
+  }
+
+  void Put(const std::string& path) { ASSERT_TRUE(machine_.Files().PutFile(path, kBody)); }
+  bool Present(const std::string& path) { return IsFilePresent(machine_.Files(), path); }
+  bool Exists(const std::string& path) { return machine_.Files().Attributes(path).has_value(); }
+  bool Running(uint32_t id) {
+    const auto& table = machine_.ProcessTable().Table();
+    return std::any_of(table.begin(), table.end(), [id](const sim::SimProcess& p) { return p.id == id; });
+  }
+  // An alert as the scan leaves it: items with a line get one, checked as given.
+  void Alert(const std::string& path, const std::string& name, AlertKind kind = AlertKind::kFile, bool checked = true) {
+    const bool hasLine = kind == AlertKind::kFile || kind == AlertKind::kFolder;
+    const int line = hasLine ? view_.AlertLineCount() : -1;
+    ASSERT_TRUE(app_.alerts.Add({.path = path, .name = name, .kind = kind, .lineIndex = line}));
+    if (hasLine) view_.AddAlertLine("Infected with " + DisplayName(name), checked, true);
+  }
+  FixOutcome Fix() { return FixSelectedAlerts(app_, view_, timer_); }
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : prompter_.Requests()) texts.push_back(box.text);
+    return texts;
+  }
+  void ExpectIdleAfterRun(const std::string& status) {
+    EXPECT_EQ(view_.status, status);
+    EXPECT_TRUE(view_.quickScanEnabled && view_.backVisible && view_.mainWindowEnabled);
+    EXPECT_FALSE(view_.fixEnabled || view_.abortEnabled);
+    EXPECT_FALSE(timer_.Running());
+  }
+
+  sim::ScratchRoot root_;
+  sim::SimMachine machine_{root_.Path()};
+  StrictPrompter prompter_;
+  App app_;
+  MemoryScanView view_;
+  TickingFixTimer timer_;
+  PumpScript pumps_;
+};
+
+TEST_F(FixTest, RunningReadOnlyAndHiddenFilesAreCleaned) {
+  const std::string running = "C:\\Windows\\Temp\\dropper.exe";
+  const std::string hidden = "C:\\Windows\\system32\\svch0st.dll";
+  Put(running);
+  Put(hidden);
+  machine_.Files().SetAttributes(hidden, file_attribute::kReadOnly | file_attribute::kHidden);
+  machine_.ProcessTable().Add({.id = 40, .executable = "dropper.exe", .fullPath = running, .locksImage = true});
+  Alert(running, "Trojan.Dropper");
+  Alert(hidden, "Sys32.svch0st");
+  view_.fixEnabled = true;
+
+  // While it runs only Abort is in reach.
+  pumps_.At(1, [this] {
+    EXPECT_FALSE(view_.fixEnabled || view_.quickScanEnabled || view_.backVisible);
+    EXPECT_TRUE(view_.abortEnabled);
+    EXPECT_EQ(view_.alertLines[0].text, "Cleaning...");
+    EXPECT_EQ(view_.status, "Cleaning Trojan.Dropper");
+  });
+  const FixOutcome outcome = Fix();
+
+  EXPECT_EQ(outcome.cleaned, 2);
+  EXPECT_FALSE(outcome.aborted);
+  EXPECT_FALSE(Running(40));
+  EXPECT_FALSE(Exists(running));
+  EXPECT_FALSE(Exists(hidden));
+  // Two attempts, each with a pump after the termination, after the pump before the file.
+  EXPECT_EQ(view_.alertLines[0].text, "Clean...[0.03 sec]");
+  EXPECT_EQ(view_.alertLines[1].text, "Clean...[0.03 sec]");
+  EXPECT_EQ(view_.log, (std::vector<std::string>{"", At(": Cleaning please wait..."), At(": Cleaning Trojan.Dropper"),
+                                                 At(": File cleaned ") + running, At(": Cleaning Sys32.svch0st"),
+                                                 At(": File cleaned ") + hidden, At(" Cleaning process finished!"),
+                                                 "If you wish Click on \"Quick Scan\" button to start scan again."}));
+  ASSERT_EQ(prompter_.Requests().size(), 1u) << "no upload question while the offer flag is clear";
+  const MessageRequest& box = prompter_.Requests()[0];
+  EXPECT_EQ(box.text, "2 alerts have been cleaned!");
+  EXPECT_EQ(box.caption, "Information");
+  EXPECT_EQ(box.icon, MessageIcon::kInformation);
+  EXPECT_TRUE(box.topmost && box.foreground && box.owner == nullptr);
+  ExpectIdleAfterRun("Fix process finished.");
+}
+
+TEST_F(FixTest, FileThatCannotBeDeletedIsGivenUpAfterFourSeconds) {
+  const std::string path = "C:\\Windows\\Temp\\stuck.exe";
+  Put(path);
+  machine_.Files().LockFile(path);
+  Alert(path, "Worm.Stuck");
+  prompter_.onShow = [this](const MessageRequest&) { EXPECT_FALSE(view_.mainWindowEnabled); };
+
+  const FixOutcome outcome = Fix();
+
+  EXPECT_TRUE(Exists(path));
+  EXPECT_EQ(outcome.cleaned, 0);
+  EXPECT_GT(timer_.Seconds(), 4.0);
+  EXPECT_LT(timer_.Seconds(), 4.05);
+  EXPECT_EQ(view_.alertLines[0].text, "[Err] " + path);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Cannot clean file " + path + ".", "0 alerts have been cleaned!"}));
+  EXPECT_EQ(prompter_.Requests()[0].caption, "Error");
+  EXPECT_EQ(prompter_.Requests()[0].icon, MessageIcon::kError);
+  EXPECT_EQ(std::count(view_.log.begin(), view_.log.end(), At(": Cannot clean file.")), 1);
+  ExpectIdleAfterRun("Fix process finished.");
+}
+
+TEST_F(FixTest, LockedUncheckedAndVanishedAlerts) {
+  const std::string locked = "C:\\Windows\\system32\\qz12.exe";
+  const std::string unchecked = "C:\\Windows\\Temp\\kept.exe";
+  const std::string vanished = "C:\\Windows\\Temp\\gone.exe";
+  Put(locked);
+  Put(unchecked);
+  machine_.ProcessTable().Add({.id = 7, .executable = "qz12.exe", .fullPath = locked});
+  Alert(locked, "lOcK:Sys32.qz12");  // the mark counts in any letter case
+  Alert(unchecked, "Trojan.Kept", AlertKind::kFile, /*checked=*/false);
+  Alert(vanished, "Trojan.Gone");
+
+  const FixOutcome outcome = Fix();
+
+  EXPECT_TRUE(Exists(locked)) << "a locked alert's file is not touched";
+  EXPECT_TRUE(Running(7)) << "nor its program ended";
+  EXPECT_EQ(view_.alertLines[0].text, "[Err] " + locked);
+  EXPECT_TRUE(Exists(unchecked));
+  EXPECT_EQ(view_.alertLines[1].text, "Infected with Trojan.Kept");
+  EXPECT_EQ(view_.alertLines[2].text, "Clean...[0.01 sec]") << "a file already gone counts as cleaned";
+  EXPECT_EQ(outcome.cleaned, 1);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Cannot clean file " + locked + ".", "1 alerts have been cleaned!"}));
+}
+
+TEST_F(FixTest, FlaggedFoldersAreRemovedInnermostFirstWhateverTheirCheckBox) {
+  const std::string outer = "C:\\Program Files\\Evil";
+  const std::string inner = outer + "\\plugins";
+  const std::string other = "C:\\Program Files\\Shared";
+  Put(outer + "\\evil.exe");
+  Put(inner + "\\hook.dll");
+  Put(other + "\\mine.dat");
+  Alert(outer, "Adware.Evil", AlertKind::kFolder, /*checked=*/false);
+  Alert(outer + "\\evil.exe", "Adware.Evil", AlertKind::kFileInFolder);
+  Alert(inner, "Adware.Evil", AlertKind::kSubFolder);
+  Alert(inner + "\\hook.dll", "Adware.Evil", AlertKind::kFileInFolder);
+  Alert(other, "Adware.Other", AlertKind::kFolder);
+  // A file the scan did not flag keeps its folder in place.
+  Put(other + "\\later.txt");
+  ASSERT_TRUE(machine_.Files().DeleteFile(other + "\\mine.dat"));
+
+  const FixOutcome outcome = Fix();
+
+  EXPECT_FALSE(Exists(outer));
+  EXPECT_TRUE(Exists(other + "\\later.txt"));
+  EXPECT_EQ(outcome.cleaned, 4);  // two files, two folders
+  EXPECT_EQ(view_.alertLines[0].text, "Clean...");
+  EXPECT_EQ(view_.alertLines[1].text, "Err...");
+  const std::vector<std::string> tail(view_.log.end() - 5, view_.log.end() - 2);
+  EXPECT_EQ(tail, (std::vector<std::string>{At(": Cannot remove directory ") + other,
+                                            At(": Directory removed ") + inner, At(": Directory removed ") + outer}));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"4 alerts have been cleaned!"});
+}
+
+TEST_F(FixTest, AbortDuringRetriesSkipsTheRestAndTheSummary) {
+  const std::string stuck = "C:\\Windows\\Temp\\stuck.exe";
+  const std::string next = "C:\\Windows\\Temp\\next.exe";
+  Put(stuck);
+  Put(next);
+  machine_.Files().LockFile(stuck);
+  Alert(stuck, "Worm.Stuck");
+  Alert(next, "Worm.Next");
+  app_.abortRequested = true;  // left over from an earlier run: cleared at the start
+  pumps_.At(50, [this] { app_.abortRequested = true; });
+
+  const FixOutcome outcome = Fix();
+
+  EXPECT_TRUE(outcome.aborted);
+  EXPECT_TRUE(Exists(next));
+  EXPECT_EQ(view_.alertLines[0].text, "Cleaning...");
+  EXPECT_EQ(view_.alertLines[1].text, "Infected with Worm.Next");
+  EXPECT_TRUE(prompter_.Requests().empty());
+  ASSERT_GE(view_.log.size(), 2u);
+  EXPECT_EQ(view_.log[view_.log.size() - 2], At(": Cleaning process aborted!"));
+  EXPECT_EQ(view_.log.back(), "If you wish Click on \"Quick Scan\" button to start scan again.");
+  ExpectIdleAfterRun("Fix process aborted.");
+}
+
+TEST_F(FixTest, StatisticsLinesAreMarkedOnlyWhileTheUploadIsOffered) {
+  const std::string cleaned = "C:\\Windows\\Temp\\Dropper.exe";
+  const std::string locked = "C:\\Windows\\system32\\qz12.exe";
+  Put(cleaned);
+  Put(locked);
+  Alert(cleaned, "Trojan.Dropper");
+  Alert(locked, "Lock:Sys32.qz12");
+  const std::vector<std::string> lines = {StatisticsLine(cleaned, "Trojan.Dropper", "d", 30),
+                                          StatisticsLine(locked, "Lock:Sys32.qz12", "d", 30)};
+  for (const auto& line : lines) app_.infectionStatistics.Add(line);
+
+  app_.uploadOfferFlag = true;
+  prompter_.Answer(MessageAnswer::kYes);
+  Fix();
+
+  EXPECT_FALSE(app_.infectionStatistics.Sorted());
+  EXPECT_EQ(app_.infectionStatistics.Lines(), (std::vector<std::string>{lines[0] + "Ok;", lines[1] + "Locked_Err;"}));
+  EXPECT_EQ(BoxTexts().back(), "Do you wish to send us your log file for further analyze and statistics?");
+  EXPECT_EQ(view_.uploadsStarted, 1);
+}
+
+TEST_F(FixTest, StatisticsAreLeftAloneWithoutTheOffer) {
+  const std::string path = "C:\\Windows\\Temp\\dropper.exe";
+  Put(path);
+  Alert(path, "Trojan.Dropper");
+  const std::string line = StatisticsLine(path, "Trojan.Dropper", "d", 30);
+  app_.infectionStatistics.Add(line);
+
+  Fix();
+
+  EXPECT_TRUE(app_.infectionStatistics.Sorted());
+  EXPECT_EQ(app_.infectionStatistics.Lines(), std::vector<std::string>{line});
+  EXPECT_EQ(view_.uploadsStarted, 0);
+}
+
+TEST_F(FixTest, EmptyListGivesTheSummaryWithNothingCleaned) {
+  const FixOutcome outcome = Fix();
+  EXPECT_EQ(outcome.cleaned, 0);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"0 alerts have been cleaned!"});
+  ExpectIdleAfterRun("Fix process finished.");
+}
+
+TEST(FixCleanedLineTest, SecondsTakeTwoDecimals) {
+  EXPECT_EQ(FormatCleanedLine("Clean...[%f sec]", 0.03), "Clean...[0.03 sec]");
+  EXPECT_EQ(FormatCleanedLine("Clean...[%f sec]", 4.016), "Clean...[4.02 sec]");
+  EXPECT_EQ(FormatCleanedLine("Sauber [%f s]", 12), "Sauber [12.00 s]");
+  EXPECT_EQ(FormatCleanedLine("Clean...", 1), "Clean...");
+}
+
+}  // namespace
+}  // namespace sentrel
