@@ -26,6 +26,8 @@ set -u
 # Every window on one virtual desktop of a fixed size.
 timeout 300 "$wine_run" reg add 'HKCU\\Software\\Wine\\Explorer' /v Desktop /d Probe /f >/dev/null 2>&1
 timeout 60 "$wine_run" reg add 'HKCU\\Software\\Wine\\Explorer\\Desktops' /v Probe /d 1100x800 /f >/dev/null 2>&1
+# The caption buttons' symbols come from Marlett (Debian's fonts-wine).
+cp /usr/share/wine/fonts/marlett.ttf "$SENTREL_WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
 timeout 600 "$wine_run" "$probe" "$(windows_path "$sentrel")" "$(windows_path "$out")" $scenarios
 status=\$?
 timeout 30 /usr/lib/wine/wineserver -k >/dev/null 2>&1
