@@ -13,3 +13,5 @@ echo "== sentrel-db.exe under Wine"
 echo "== sentrel-db natively"
 "$here/build/native/src/app/sentrel-db" --version
 "$here/build/native/src/app/sentrel-db" messages | head -n 5
+echo "== sentrel.exe, the program's windows, under Wine (on the display, or under Xvfb with a screenshot)"
+"$here/scripts/gui-demo.sh"

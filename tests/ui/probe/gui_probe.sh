@@ -35,7 +35,7 @@ exit \$status
 INNER
 
 status=0
-timeout 900 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$out/run-in-display.sh" || status=$?
+timeout 840 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$out/run-in-display.sh" || status=$?
 
 for shot in "$out"/*.bmp; do
   [ -e "$shot" ] || continue
