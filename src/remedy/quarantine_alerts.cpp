@@ -1,0 +1,85 @@
+#include "remedy/quarantine_alerts.h"
+
+#include <string>
+
+#include "core/app.h"
+#include "core/file_info.h"
+#include "core/text.h"
+#include "remedy/alert_selection.h"
+#include "remedy/quarantine_store.h"
+#include "scan/scan_view.h"
+#include "sysinfo/process_list.h"
+
+namespace sentrel {
+namespace {
+
+namespace msg {
+constexpr int kInformationCaption = 23;
+constexpr int kAddingWait = 50;
+constexpr int kAddStatus = 51;
+constexpr int kAddLog = 52;
+constexpr int kFileAdded = 53;
+constexpr int kCannotAdd = 54;
+constexpr int kProcessFinished = 55;
+constexpr int kClickFix = 56;
+constexpr int kAlertsAdded = 57;
+constexpr int kProcessFinishedStatus = 58;
+constexpr int kNote = 136;
+constexpr int kCleanWithFix = 137;
+}  // namespace msg
+
+}  // namespace
+
+QuarantineAlertsOutcome QuarantineSelectedAlerts(App& app, ScanView& view, QuarantineStore& store,
+                                                 const std::function<void()>& offerFix) {
+  SystemInfo& system = app.GetPlatform().GetSystemInfo();
+  FileSystem& files = app.GetPlatform().GetFileSystem();
+  const std::string startTime = system.FormatLongTime(system.Now());
+  auto log = [&](const std::string& text) { view.AddLogLine(startTime + text); };
+
+  view.AddLogLine("");
+  log(": " + app.Message(msg::kAddingWait));
+  app.abortRequested = false;
+  view.SetFixEnabled(false);
+  view.SetQuickScanEnabled(false);
+  view.SetAbortEnabled(true);
+  view.SetBackVisible(false);
+
+  QuarantineAlertsOutcome outcome;
+  for (const TFileList& item : app.alerts.Items()) {
+    if (app.abortRequested) break;
+    if (!IsSelectedFile(item, view)) continue;
+    view.SetStatus(app.Message(msg::kAddStatus) + item.name);
+    log(app.Message(msg::kAddLog) + item.name);
+    if (!IsFilePresent(files, item.path)) continue;
+    if (app.abortRequested) break;
+    // A running program may hold its file open against the copy.
+    TerminateProcessByName(app.GetPlatform().GetProcesses(), FileNamePart(item.path));
+    if (IsLockedAlert(item)) continue;
+    if (Succeeded(store.QuarantineFile(item.path, item.name, item.digest))) {
+      log(app.Message(msg::kFileAdded) + item.path);
+      ++outcome.added;
+    } else {
+      log(app.Message(msg::kCannotAdd) + item.path);
+    }
+  }
+  outcome.aborted = app.abortRequested;
+
+  log(app.Message(msg::kProcessFinished));
+  log(app.Message(msg::kClickFix));
+  view.SetMainWindowEnabled(false);
+  ShowTopmostBox(app, {.text = std::to_string(outcome.added) + app.Message(msg::kAlertsAdded) + "\r\r" +
+                               app.Message(msg::kNote) + "\r" + app.Message(msg::kCleanWithFix),
+                       .caption = app.Message(msg::kInformationCaption),
+                       .icon = MessageIcon::kInformation});
+  view.SetMainWindowEnabled(true);
+  view.SetStatus(app.Message(msg::kProcessFinishedStatus));
+  view.SetFixEnabled(true);
+  view.SetQuickScanEnabled(true);
+  view.SetAbortEnabled(false);
+  view.SetBackVisible(true);
+  if (offerFix) offerFix();
+  return outcome;
+}
+
+}  // namespace sentrel
