@@ -197,10 +197,10 @@ void FormWindow::CreateChildren(const Control* parent, HWND parentWindow) {
   }
 }
 
-RECT FormWindow::BoundsOf(const Control& control, HWND parentWindow) const {
+RECT FormWindow::BoundsOf(const Control& control, HWND parentWindow) {
   if (control.Kind() != ControlKind::kTabSheet) return context_.metrics->Scale(control.Bounds());
   RECT area = Window(parentWindow).ClientRect();
-  const NativeControl* pages = const_cast<FormWindow*>(this)->ByControl(control.Parent());
+  const NativeControl* pages = ByControl(control.Parent());
   if (pages != nullptr && pages->inner != nullptr) TabCtrl_AdjustRect(pages->inner, FALSE, &area);
   return area;
 }

@@ -69,7 +69,7 @@ class FormWindow {
   void CreateNative(NativeControl& native, HWND parentWindow);
   HWND CreateChild(const char* windowClass, const std::string& text, DWORD style, DWORD extendedStyle,
                    const NativeControl& native, HWND parentWindow, const RECT& bounds);
-  RECT BoundsOf(const Control& control, HWND parentWindow) const;
+  RECT BoundsOf(const Control& control, HWND parentWindow);
   void PlacePages(NativeControl& pageControl);
   void CenterOnScreen();
 

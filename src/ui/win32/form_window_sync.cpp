@@ -10,12 +10,6 @@
 #include "ui/win32/window.h"
 
 namespace sentrel::win32 {
-namespace {
-
-// Code page 1252 memo lines shown as the edit control wants them.
-std::string MemoText(const Memo& memo) { return memo.Text(); }
-
-}  // namespace
 
 void FormWindow::Apply(const ChangeNotice& notice) {
   if (!created_) return;
@@ -405,7 +399,7 @@ void FormWindow::ApplyMemo(NativeControl& native, int index) {
     window.Send(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
     window.Send(EM_SCROLLCARET);
   } else {
-    window.SetText(MemoText(memo));
+    window.SetText(memo.Text());
   }
   native.linesShown = memo.LineCount();
 }
