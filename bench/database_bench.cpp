@@ -10,7 +10,9 @@
 //   without. Target: at most 2 x the time.
 //
 // The benchmarks run in alternating rounds and each one's best round counts, on the thread's CPU time.
-// Exits with 1 when a ratio misses its target.
+// Blocks of a megabyte and more come straight from the system on both sides, as in a program's first
+// load: otherwise the allocator's moving threshold hands one side pages that are already mapped and the
+// other fresh ones, whichever ran first. Exits with 1 when a ratio misses its target.
 #include <benchmark/benchmark.h>
 #include <bzlib.h>
 #include <malloc.h>
@@ -203,6 +205,7 @@ bool ReportRatio(const char* label, double ours, double reference, double target
 }  // namespace
 
 int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   auto& m = Machine();
   if (!m.machine.Files().PutFile(m.path, sentrel::Encode(Compressed()))) {
     std::fprintf(stderr, "cannot write files.dat into the simulated machine\n");

@@ -12,7 +12,7 @@ namespace {
 
 using namespace macro_source;
 
-constexpr std::array<FolderMacro, 43> kSequence = {{
+constexpr std::array<FolderMacro, FolderMacros::kSequenceLength> kSequence = {{
     // Long forms.
     {"%%WinTemp%%", kTempFolder},
     {"%%PersonalFolder%%", csidl::kPersonal},
@@ -93,22 +93,28 @@ uint64_t MacrosNamed(std::string_view candidate) {
   return named;
 }
 
-// The macros of the sequence that occur in the text, as a mask over sequence
-// positions. Every occurrence begins with "%%", and the name after it runs to the
-// next '%', so one look at every "%%" (overlapping ones too) finds them all. The
-// texts are short, so a plain walk beats calls into the string search.
-uint64_t OccurringMacros(std::string_view text) {
-  uint64_t occurring = 0;
+struct Occurrences {
+  uint64_t macros = 0;  // a mask over sequence positions
+  size_t percents = 0;  // the '%' characters of the text
+};
+
+// The macros of the sequence that occur in the text. Every occurrence begins with
+// "%%", and the name after it runs to the next '%', so one look at every "%%"
+// (overlapping ones too) finds them all. The texts are short, so a plain walk beats
+// calls into the string search.
+Occurrences FindOccurrences(std::string_view text) {
+  Occurrences found;
   const size_t length = text.size();
-  for (size_t at = 0; at + 1 < length; ++at) {
-    if (text[at] != '%' || text[at + 1] != '%') continue;
+  for (size_t at = 0; at < length; ++at) {
+    if (text[at] != '%') continue;
+    ++found.percents;
+    if (at + 1 >= length || text[at + 1] != '%') continue;
     size_t nameEnd = at + 2;
     while (nameEnd < length && text[nameEnd] != '%') ++nameEnd;
-    if (nameEnd + 1 >= length) break;
-    if (text[nameEnd + 1] != '%' || nameEnd == at + 2) continue;
-    occurring |= MacrosNamed(text.substr(at, nameEnd + 2 - at));
+    if (nameEnd + 1 >= length || text[nameEnd + 1] != '%' || nameEnd == at + 2) continue;
+    found.macros |= MacrosNamed(text.substr(at, nameEnd + 2 - at));
   }
-  return occurring;
+  return found;
 }
 
 // Every occurrence, left to right, each search going on after the text put in;
@@ -126,19 +132,28 @@ size_t ReplaceAll(std::string& text, std::string_view what, std::string_view wit
 
 std::span<const FolderMacro> FolderMacroSequence() { return kSequence; }
 
-const std::string& FolderMacros::FolderOf(int source) {
-  switch (source) {
+const FolderMacros::Folder& FolderMacros::FolderAt(int position) {
+  Folder& folder = folderAt_[position];
+  if (folder.text) return folder;
+  switch (kSequence[position].source) {
     case kTempFolder:
-      return folders_.TempFolder();
+      folder.text = &folders_.TempFolder();
+      break;
     case kUserName:
-      return folders_.UserName();
+      folder.text = &folders_.UserName();
+      break;
     case kCommonFilesFolder:
-      return folders_.CommonFilesFolder();
+      folder.text = &folders_.CommonFilesFolder();
+      break;
     case kWindowsFolder:
-      return folders_.WindowsFolder();
+      folder.text = &folders_.WindowsFolder();
+      break;
     default:
-      return folders_.ShellFolder(source);
+      folder.text = &folders_.ShellFolder(kSequence[position].source);
+      break;
   }
+  folder.percents = static_cast<size_t>(std::count(folder.text->begin(), folder.text->end(), '%'));
+  return folder;
 }
 
 std::string FolderMacros::Expand(std::string_view text) {
@@ -153,17 +168,17 @@ void FolderMacros::ExpandInPlace(std::string& text) {
   // replacement, since a replaced folder or a join at its edges may form another.
   // Every macro holds four '%', so once the count of '%' is down to none, no
   // macro can be left.
-  uint64_t occurring = OccurringMacros(text);
-  if (occurring == 0) return;
-  size_t percents = static_cast<size_t>(std::count(text.begin(), text.end(), '%'));
+  Occurrences found = FindOccurrences(text);
+  uint64_t occurring = found.macros;
+  size_t percents = found.percents;
   while (occurring != 0) {
     const int i = std::countr_zero(occurring);
-    const std::string& folder = FolderOf(kSequence[i].source);
-    const size_t replaced = ReplaceAll(text, kSequence[i].text, folder);
-    percents = percents - 4 * replaced + replaced * static_cast<size_t>(std::count(folder.begin(), folder.end(), '%'));
+    const Folder& folder = FolderAt(i);
+    const size_t replaced = ReplaceAll(text, kSequence[i].text, *folder.text);
+    percents = percents - 4 * replaced + replaced * folder.percents;
     if (percents < 4) return;
     const uint64_t passed = (uint64_t{2} << i) - 1;
-    occurring = OccurringMacros(text) & ~passed;
+    occurring = FindOccurrences(text).macros & ~passed;
   }
 }
 

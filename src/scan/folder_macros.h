@@ -2,6 +2,7 @@
 // Windows keeps in different places on every machine.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,10 +21,19 @@ class FolderMacros {
   std::string Expand(std::string_view text);
   void ExpandInPlace(std::string& text);
 
+  // How many macros the order of replacement holds, both forms of every macro.
+  static constexpr size_t kSequenceLength = 43;
+
  private:
-  const std::string& FolderOf(int source);
+  // What a macro of the sequence stands for, asked for once.
+  struct Folder {
+    const std::string* text = nullptr;
+    size_t percents = 0;  // its '%' characters
+  };
+  const Folder& FolderAt(int position);
 
   SystemFolders& folders_;
+  std::array<Folder, kSequenceLength> folderAt_{};
 };
 
 // One macro and what it stands for, in the order of replacement.
