@@ -9,6 +9,7 @@
 #include "core/tool_dispatch.h"
 #include "core/version.h"
 #include "platform/win32/win32_platform.h"
+#include "remedy/quarantine_command.h"
 #include "scan/scan_command.h"
 #include "sysinfo/listing_commands.h"
 
@@ -38,6 +39,9 @@ constexpr sentrel::ToolCommand kCommands[] = {
     {"scan", "[--json] [--no-terminate] [--database <files.dat>]",
      "quick scan: end and list what the signature database finds (exit 0 clean, 1 found, 2 error)",
      OnThisMachine<sentrel::ScanCommand>},
+    {"quarantine", "list|add <file>|restore <path>|remove <path>|clear [--json]",
+     "the quarantine: list, store a file by hand, restore, forget or empty (exit 0 done, 2 error)",
+     OnThisMachine<sentrel::QuarantineCommand>},
 };
 
 }  // namespace
