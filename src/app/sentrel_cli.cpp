@@ -36,7 +36,7 @@ constexpr sentrel::ToolCommand kCommands[] = {
     {"processes", "[--json]", "list the running processes", OnThisMachine<sentrel::ProcessesListing>},
     {"startup", "[--json]", "list the startup values and the Startup folders", OnThisMachine<sentrel::StartupListing>},
     {"services", "[--json]", "list the services", OnThisMachine<sentrel::ServicesListing>},
-    {"scan", "[--json] [--no-terminate] [--database <files.dat>]",
+    {"scan", "[--json] [--no-terminate] [--quarantine] [--fix] [--database <files.dat>]",
      "quick scan: end and list what the signature database finds (exit 0 clean, 1 found, 2 error)",
      OnThisMachine<sentrel::ScanCommand>},
     {"quarantine", "list|add <file>|restore <path>|remove <path>|clear [--json]",

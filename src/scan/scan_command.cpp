@@ -1,10 +1,16 @@
 #include "scan/scan_command.h"
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "core/app.h"
 #include "core/json_text.h"
 #include "core/tool_dispatch.h"
+#include "remedy/fix_alerts.h"
+#include "remedy/fix_timer.h"
+#include "remedy/quarantine_alerts.h"
+#include "remedy/quarantine_store.h"
 #include "scan/quick_scan.h"
 #include "scan/scan_view.h"
 #include "ui/prompter.h"
@@ -19,7 +25,15 @@ constexpr int kExitError = 2;
 struct ScanArguments {
   bool json = false;
   bool terminate = true;
+  bool quarantine = false;  // store every alert file in the quarantine after the scan
+  bool fix = false;         // then remove what was found
   std::optional<std::string> database;
+};
+
+// What the remedies after the scan did; nothing when they did not run.
+struct RemedyCounts {
+  std::optional<int> quarantined;
+  std::optional<int> cleaned;
 };
 
 std::optional<ScanArguments> ParseArguments(std::span<const std::string> args) {
@@ -29,12 +43,18 @@ std::optional<ScanArguments> ParseArguments(std::span<const std::string> args) {
       parsed.json = true;
     } else if (args[i] == "--no-terminate") {
       parsed.terminate = false;
+    } else if (args[i] == "--quarantine") {
+      parsed.quarantine = true;
+    } else if (args[i] == "--fix") {
+      parsed.fix = true;
     } else if (args[i] == "--database" && i + 1 < args.size()) {
       parsed.database = args[++i];
     } else {
       return std::nullopt;
     }
   }
+  // The remedies end the programs of what they touch.
+  if (!parsed.terminate && (parsed.fix || parsed.quarantine)) return std::nullopt;
   return parsed;
 }
 
@@ -63,7 +83,7 @@ std::string_view KindWord(AlertKind kind) {
 }
 
 void WriteText(App& app, const QuickScanOutcome& outcome, const std::string& databaseDate, bool terminate,
-               std::ostream& out) {
+               const RemedyCounts& remedies, std::ostream& out) {
   for (const TFileList& item : app.alerts.Items()) {
     out << DisplayName(item.name) << '\t' << item.path << '\t' << KindWord(item.kind) << '\n';
   }
@@ -74,20 +94,26 @@ void WriteText(App& app, const QuickScanOutcome& outcome, const std::string& dat
   }
   out << "Result: found " << app.alerts.Count() << (app.alerts.Count() == 1 ? " alert" : " alerts") << ", alert count "
       << outcome.alertCount << (terminate ? "" : "; no process was ended (--no-terminate)") << '\n';
+  if (remedies.quarantined) out << "Quarantined: " << *remedies.quarantined << '\n';
+  if (remedies.cleaned) out << "Cleaned: " << *remedies.cleaned << '\n';
 }
 
 void WriteJson(App& app, const MemoryScanView& view, const QuickScanOutcome& outcome, const std::string& databaseDate,
-               bool terminate, std::ostream& out) {
+               bool terminate, const RemedyCounts& remedies, std::ostream& out) {
   out << "{\"database\": " << JsonString(databaseDate) << ", \"found\": " << (outcome.found ? "true" : "false")
-      << ", \"alertCount\": " << outcome.alertCount << ", \"processesEnded\": " << (terminate ? "true" : "false")
-      << ",\n \"alerts\": [";
+      << ", \"alertCount\": " << outcome.alertCount << ", \"processesEnded\": " << (terminate ? "true" : "false");
+  if (remedies.quarantined) out << ", \"quarantined\": " << *remedies.quarantined;
+  if (remedies.cleaned) out << ", \"cleaned\": " << *remedies.cleaned;
+  out << ",\n \"alerts\": [";
   const char* separator = "\n  ";
   for (const TFileList& item : app.alerts.Items()) {
+    const bool hasLine = item.lineIndex >= 0 && item.lineIndex < static_cast<int>(view.alertLines.size());
     out << separator << "{\"name\": " << JsonString(DisplayName(item.name))
         << ", \"signature\": " << JsonString(item.name) << ", \"path\": " << JsonString(item.path)
         << ", \"kind\": " << JsonString(KindWord(item.kind))
         << ", \"locked\": " << (item.name.find(kLockMark) != std::string::npos ? "true" : "false")
-        << ", \"digest\": " << JsonString(item.digest) << "}";
+        << ", \"digest\": " << JsonString(item.digest)
+        << ", \"line\": " << JsonString(hasLine ? view.alertLines[item.lineIndex].text : std::string()) << "}";
     separator = ",\n  ";
   }
   out << "],\n \"log\": [";
@@ -118,11 +144,25 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
 
   MemoryScanView view(app);
   const QuickScanOutcome outcome = RunQuickScan(app, view, {.terminateProcesses = parsed->terminate});
+  RemedyCounts remedies;
+  if (outcome.found && (parsed->quarantine || parsed->fix)) {
+    // Between attempts on a file an ended program needs a moment to let go of it.
+    app.SetMessagePump([] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
+    if (parsed->quarantine) {
+      QuarantineStore store(files, platform.GetSystemInfo(), nullptr);
+      remedies.quarantined = QuarantineSelectedAlerts(app, view, store, nullptr).added;
+    }
+    if (parsed->fix) {
+      ClockFixTimer timer;
+      remedies.cleaned = FixSelectedAlerts(app, view, timer).cleaned;
+    }
+    app.SetMessagePump(nullptr);
+  }
   const std::string databaseDate = app.Database().ReadDatabaseDate();
   if (parsed->json) {
-    WriteJson(app, view, outcome, databaseDate, parsed->terminate, out);
+    WriteJson(app, view, outcome, databaseDate, parsed->terminate, remedies, out);
   } else {
-    WriteText(app, outcome, databaseDate, parsed->terminate, out);
+    WriteText(app, outcome, databaseDate, parsed->terminate, remedies, out);
   }
   return outcome.found ? kExitFound : kExitClean;
 }

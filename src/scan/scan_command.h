@@ -11,8 +11,10 @@
 
 namespace sentrel {
 
-// scan [--json] [--no-terminate] [--database <files.dat>]: the database defaults to
-// files.dat beside the program; --no-terminate reports without ending any process.
+// scan [--json] [--no-terminate] [--quarantine] [--fix] [--database <files.dat>]: the
+// database defaults to files.dat beside the program; --no-terminate reports without ending
+// any process; --quarantine stores every alert file in the quarantine and --fix then removes
+// what was found, as the main window's buttons do with every alert selected.
 int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
 }  // namespace sentrel
