@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "core/app.h"
 #include "core/json_text.h"
@@ -165,6 +166,12 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
     WriteText(app, outcome, databaseDate, parsed->terminate, remedies, out);
   }
   return outcome.found ? kExitFound : kExitClean;
+}
+
+int FixCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> scanArgs(args.begin(), args.end());
+  scanArgs.push_back("--fix");
+  return ScanCommand(platform, scanArgs, out, err);
 }
 
 }  // namespace sentrel

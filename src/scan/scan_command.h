@@ -17,4 +17,7 @@ namespace sentrel {
 // what was found, as the main window's buttons do with every alert selected.
 int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
+// fix [--json] [--quarantine] [--database <files.dat>]: a quick scan and then its fix.
+int FixCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
 }  // namespace sentrel

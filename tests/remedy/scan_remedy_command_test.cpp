@@ -72,6 +72,14 @@ TEST_F(ScanRemedyCommandTest, FixAloneReportsEachLineInJson) {
   EXPECT_TRUE(Quarantined().empty());
 }
 
+TEST_F(ScanRemedyCommandTest, FixCommandScansThenFixes) {
+  std::vector<std::string> args = {"--quarantine"};
+  EXPECT_EQ(FixCommand(machine_, args, out_, err_), 1);
+  EXPECT_FALSE(IsFilePresent(machine_.Files(), dropper_));
+  EXPECT_EQ(Quarantined().size(), 2u);
+  EXPECT_NE(out_.str().find("Quarantined: 2\nCleaned: 3\n"), std::string::npos) << out_.str();
+}
+
 TEST_F(ScanRemedyCommandTest, RemediesCannotRunWithoutEndingPrograms) {
   EXPECT_EQ(Run({"--fix", "--no-terminate"}), kToolExitUsage);
   EXPECT_EQ(Run({"--no-terminate", "--quarantine"}), kToolExitUsage);
