@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# End-to-end fix and quarantine through sentrel-cli under Wine, on a prefix of their own.
+# The test puts a harmless "infection" into the prefix: a read-only, hidden file in the
+# temporary folder and a folder to flag with a sub-folder. "scan --quarantine --fix" must
+# store both files in the quarantine and remove all of it; "quarantine list" must show the
+# stored files, "restore" must bring the file back byte for byte, a second restore must be
+# refused with exit 2, and "clear" must empty the quarantine.
+# Usage: cli_remedy_test.sh <wine-run.sh> <sentrel-cli.exe> <sentrel-db.exe> <prefix> <scratch folder>
+set -u
+wine=$1 cli=$2 db=$3 prefix=$4 work=$5
+export SENTREL_WINEPREFIX=$prefix
+rm -rf "$work" && mkdir -p "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run <expected exit code> <arguments...>: leaves the output in $work/out
+run() {
+  local expected=$1; shift
+  "$wine" "$cli" "$@" >"$work/out" 2>"$work/err"
+  local code=$?
+  [ "$code" -eq "$expected" ] || fail "sentrel-cli $* exited $code, expected $expected: $(cat "$work/err") $(cat "$work/out")"
+}
+contains() { grep -qF -- "$1" "$work/out" || fail "$2: no line with [$1] in: $(head -c 3000 "$work/out")"; }
+windows_path() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+host_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
+
+temp=$("$wine" cmd /c 'echo %TEMP%' 2>/dev/null | tr -d '\r')
+host_temp=$(host_path "$temp")
+[ -n "$temp" ] && [ -d "$host_temp" ] || { echo "FAIL: the prefix has no temporary folder"; exit 1; }
+
+dropper="$host_temp/sentrel-fix-dropper.exe"
+folder="$host_temp/SentrelFixFolder"
+cleanup() {
+  "$wine" "$cli" quarantine clear >/dev/null 2>&1
+  "$wine" cmd /c attrib -r -h "$temp\\sentrel-fix-dropper.exe" >/dev/null 2>&1
+  rm -rf "$dropper" "$folder"
+}
+trap cleanup EXIT
+cleanup
+
+body='harmless fix test payload, more than ten bytes'
+printf '%s' "$body" >"$dropper"
+cp "$dropper" "$work/original.exe"
+mkdir -p "$folder/sub"
+printf 'harmless data' >"$folder/sub/inside.txt"
+"$wine" cmd /c attrib +r +h "$temp\\sentrel-fix-dropper.exe" >/dev/null 2>&1
+
+printf '%s\r\n' "Fix test database 2024-06-01 ...." "[Start]" \
+  '[Fix.Dropper]:%%WinTemp%%\sentrel-fix-dropper.exe' \
+  '[Fix.Folder]:%%WinTemp%%\SentrelFixFolder\\' "_end" >"$work/signatures.txt"
+"$wine" "$db" pack "$(windows_path "$work/signatures.txt")" "$(windows_path "$work/files.dat")" >/dev/null 2>&1 ||
+  fail "cannot pack the test database"
+database=$(windows_path "$work/files.dat")
+
+run 1 scan --quarantine --fix --database "$database"
+contains "Quarantined: 2" "scan --quarantine --fix"
+contains "Cleaned: 4" "scan --quarantine --fix"
+[ -e "$dropper" ] && fail "the read-only, hidden file is still there"
+[ -e "$folder" ] && fail "the flagged folder is still there"
+
+run 0 quarantine list
+contains "sentrel-fix-dropper.exe	Fix.Dropper	" "quarantine list"
+contains "inside.txt	Fix.Folder	" "quarantine list"
+source=$(grep -F 'sentrel-fix-dropper.exe' "$work/out" | cut -f1)
+run 0 quarantine list --json
+contains '"task": "Fix.Dropper"' "quarantine list --json"
+
+run 0 quarantine restore "$source"
+cmp -s "$dropper" "$work/original.exe" || fail "the restored file differs from the original"
+run 2 quarantine restore "$source"
+run 0 quarantine clear
+run 0 quarantine list
+[ -s "$work/out" ] && fail "the quarantine is not empty after clear: $(cat "$work/out")"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "cli remedy test passed"
