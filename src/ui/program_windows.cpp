@@ -1,15 +1,24 @@
 #include "ui/program_windows.h"
 
 #include "core/app.h"
+#include "remedy/fix_alerts.h"
+#include "remedy/quarantine_alerts.h"
+#include "remedy/quarantine_store.h"
+#include "scan/quick_scan.h"
 #include "ui/action_dialog.h"
 #include "ui/main_window.h"
+#include "ui/scan_page_view.h"
 #include "ui/services_page.h"
 #include "ui/tfrm_main.h"
 #include "ui/welcome_window.h"
 
 namespace sentrel {
 
-ProgramWindows::ProgramWindows(App& app) : app_(app) {}
+ProgramWindows::ProgramWindows(App& app) : app_(app) {
+  FileSystem& files = app.GetPlatform().GetFileSystem();
+  quarantine_ =
+      std::make_unique<QuarantineStore>(files, app.GetPlatform().GetSystemInfo(), [&app] { app.PumpMessages(); });
+}
 
 ProgramWindows::~ProgramWindows() = default;
 
@@ -21,6 +30,7 @@ bool ProgramWindows::Create() {
   welcome_->SetMainWindow(main_.get());
   main_->FormCreate();
   if (app_.Terminated()) return false;
+  WireScanPage();
 
   action_ = std::make_unique<TForm2>(app_, *main_);
   action_->FormCreate();
@@ -28,6 +38,17 @@ bool ProgramWindows::Create() {
   runtimeManager_ = std::make_unique<TfrmMain>(app_, &main_->Services().ServiceList());
   main_->SetRuntimeManager(runtimeManager_.get());
   return !app_.Terminated();
+}
+
+// The scan page's buttons start the quick scan, the fix and the quarantine over the page.
+void ProgramWindows::WireScanPage() {
+  scanView_ = std::make_unique<ScanPageView>(app_, *main_);
+  fixTimer_ = std::make_unique<Timer1FixTimer>(*main_);
+  main_->onQuickScan = [this] { RunQuickScan(app_, *scanView_); };
+  main_->onFix = [this] { FixSelectedAlerts(app_, *scanView_, *fixTimer_); };
+  main_->onQuarantineAlerts = [this] {
+    QuarantineSelectedAlerts(app_, *scanView_, *quarantine_, [this] { main_->Button2Click(); });
+  };
 }
 
 void ProgramWindows::ShowFirstWindow() { welcome_->Show(); }

@@ -10,10 +10,13 @@ namespace sentrel {
 
 class App;
 class Form;
+class QuarantineStore;
+class ScanPageView;
 class TForm1;
 class TForm2;
 class TFormW;
 class TfrmMain;
+class Timer1FixTimer;
 
 class ProgramWindows {
  public:
@@ -32,15 +35,22 @@ class ProgramWindows {
   TForm1& Main() { return *main_; }
   TForm2& Action() { return *action_; }
   TfrmMain& RuntimeManager() { return *runtimeManager_; }
+  // The quarantine's entry list, one for the whole run.
+  QuarantineStore& Quarantine() { return *quarantine_; }
   // The windows created so far, in creation order.
   std::vector<Form*> Windows() const;
 
  private:
+  void WireScanPage();
+
   App& app_;
   std::unique_ptr<TFormW> welcome_;
   std::unique_ptr<TForm1> main_;
   std::unique_ptr<TForm2> action_;
   std::unique_ptr<TfrmMain> runtimeManager_;
+  std::unique_ptr<QuarantineStore> quarantine_;
+  std::unique_ptr<ScanPageView> scanView_;
+  std::unique_ptr<Timer1FixTimer> fixTimer_;
 };
 
 }  // namespace sentrel
