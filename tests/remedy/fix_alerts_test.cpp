@@ -77,6 +77,15 @@ TEST_F(FixTest, RunningReadOnlyAndHiddenFilesAreCleaned) {
   Alert(running, "Trojan.Dropper");
   Alert(hidden, "Sys32.svch0st");
   view_.fixEnabled = true;
+  // The startup values that start a cleaned file go with it.
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  machine_.Files().PutFile(machine_.Files().ProgramFolder() + "RegBase.rgk", "1\r\n1\r\n" + run + "\r\nuser\r\n");
+  std::string error;
+  ASSERT_TRUE(machine_.RegistryTree().LoadRegText("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" + run +
+                                                      "]\n\"drop\"=\"c:\\\\windows\\\\temp\\\\DROPPER.exe /s\"\n"
+                                                      "\"other\"=\"notepad.exe\"\n",
+                                                  &error))
+      << error;
 
   // While it runs only Abort is in reach.
   pumps_.At(1, [this] {
@@ -92,6 +101,9 @@ TEST_F(FixTest, RunningReadOnlyAndHiddenFilesAreCleaned) {
   EXPECT_FALSE(Running(40));
   EXPECT_FALSE(Exists(running));
   EXPECT_FALSE(Exists(hidden));
+  const std::string hive = machine_.RegistryTree().SaveRegText(RegistryRoot::CurrentUser);
+  EXPECT_EQ(hive.find("\"drop\""), std::string::npos) << hive;
+  EXPECT_NE(hive.find("\"other\""), std::string::npos) << hive;
   // Two attempts, each with a pump after the termination, after the pump before the file.
   EXPECT_EQ(view_.alertLines[0].text, "Clean...[0.03 sec]");
   EXPECT_EQ(view_.alertLines[1].text, "Clean...[0.03 sec]");
