@@ -1,8 +1,35 @@
 #include "platform/file_system.h"
 
+#include <algorithm>
+
 #include "core/text.h"
 
 namespace sentrel {
+namespace {
+
+class MappedFileReader : public FileReader {
+ public:
+  explicit MappedFileReader(std::unique_ptr<MappedFile> mapped) : mapped_(std::move(mapped)) {}
+  std::optional<size_t> Read(unsigned char* buffer, size_t length) override {
+    const uint64_t left = mapped_->Length() - position_;
+    const size_t count = left < length ? static_cast<size_t>(left) : length;
+    std::copy_n(mapped_->Data() + position_, count, buffer);
+    position_ += count;
+    return count;
+  }
+
+ private:
+  std::unique_ptr<MappedFile> mapped_;
+  uint64_t position_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<FileReader> FileSystem::OpenForReading(const std::string& path) {
+  auto mapped = MapFile(path);
+  if (!mapped) return nullptr;
+  return std::make_unique<MappedFileReader>(std::move(mapped));
+}
 
 bool FileSystem::WriteFile(const std::string& path, std::string_view bytes) {
   auto writer = CreateFile(path);

@@ -38,6 +38,14 @@ class MappedFile {
   virtual uint64_t Length() const = 0;
 };
 
+// A file opened for reading from its start.
+class FileReader {
+ public:
+  virtual ~FileReader() = default;
+  // Fills up to length bytes: the number read, 0 at the end of the file, nothing when a read fails.
+  virtual std::optional<size_t> Read(unsigned char* buffer, size_t length) = 0;
+};
+
 // A file opened for writing from its start; Close reports whether every byte reached it.
 class FileWriter {
  public:
@@ -60,6 +68,9 @@ class FileSystem {
   virtual std::optional<uint64_t> FileLength(const std::string& path) = 0;
   virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
   virtual std::unique_ptr<MappedFile> MapFile(const std::string& path) = 0;
+  // The file opened for reading piece by piece, shared with readers and writers; nothing when it
+  // cannot be opened. The plain implementation reads through MapFile.
+  virtual std::unique_ptr<FileReader> OpenForReading(const std::string& path);
 
   // Creates the file or truncates it.
   virtual std::unique_ptr<FileWriter> CreateFile(const std::string& path) = 0;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -77,6 +78,24 @@ class SimMappedFile : public MappedFile {
  private:
   void* data_;
   uint64_t length_;
+};
+
+class SimFileReader : public FileReader {
+ public:
+  explicit SimFileReader(int descriptor) : descriptor_(descriptor) {}
+  ~SimFileReader() override { ::close(descriptor_); }
+  SimFileReader(const SimFileReader&) = delete;
+  SimFileReader& operator=(const SimFileReader&) = delete;
+  std::optional<size_t> Read(unsigned char* buffer, size_t length) override {
+    for (;;) {
+      const ssize_t count = ::read(descriptor_, buffer, length);
+      if (count >= 0) return static_cast<size_t>(count);
+      if (errno != EINTR) return std::nullopt;
+    }
+  }
+
+ private:
+  int descriptor_;
 };
 
 class SimFileWriter : public FileWriter {
@@ -237,6 +256,14 @@ std::unique_ptr<MappedFile> SimFileSystem::MapFile(const std::string& path) {
   }
   ::close(descriptor);
   return std::make_unique<SimMappedFile>(data, length);
+}
+
+std::unique_ptr<FileReader> SimFileSystem::OpenForReading(const std::string& path) {
+  auto host = HostPath(path);
+  if (!host || !fs::is_regular_file(*host)) return nullptr;
+  int descriptor = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  return std::make_unique<SimFileReader>(descriptor);
 }
 
 std::unique_ptr<FileWriter> SimFileSystem::CreateFile(const std::string& path) {

@@ -20,6 +20,7 @@ class SimFileSystem : public FileSystem {
   std::optional<uint64_t> FileLength(const std::string& path) override;
   std::optional<std::string> ReadFile(const std::string& path) override;
   std::unique_ptr<MappedFile> MapFile(const std::string& path) override;
+  std::unique_ptr<FileReader> OpenForReading(const std::string& path) override;
   std::unique_ptr<FileWriter> CreateFile(const std::string& path) override;
   bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) override;
   bool DeleteFile(const std::string& path) override;

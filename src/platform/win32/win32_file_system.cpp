@@ -16,7 +16,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // The most one ReadFile or WriteFile call moves; the calls count bytes in a DWORD.
 constexpr DWORD kMaxTransfer = 1u << 30;
 
-UniqueFileHandle OpenForReading(const std::string& path) {
+UniqueFileHandle OpenSharedForReading(const std::string& path) {
   return UniqueFileHandle(
       ::CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
@@ -78,6 +78,20 @@ class Win32MappedFile final : public MappedFile {
   uint64_t length_;
 };
 
+class Win32FileReader final : public FileReader {
+ public:
+  explicit Win32FileReader(UniqueFileHandle file) : file_(std::move(file)) {}
+  std::optional<size_t> Read(unsigned char* buffer, size_t length) override {
+    DWORD chunk = length < kMaxTransfer ? static_cast<DWORD>(length) : kMaxTransfer;
+    DWORD read = 0;
+    if (!::ReadFile(file_.Get(), buffer, chunk, &read, nullptr)) return std::nullopt;
+    return read;
+  }
+
+ private:
+  UniqueFileHandle file_;
+};
+
 class Win32FileWriter final : public FileWriter {
  public:
   explicit Win32FileWriter(UniqueFileHandle file) : file_(std::move(file)) {}
@@ -135,7 +149,7 @@ bool Win32FileSystem::SetAttributes(const std::string& path, uint32_t attributes
 }
 
 std::optional<uint64_t> Win32FileSystem::FileLength(const std::string& path) {
-  UniqueFileHandle file = OpenForReading(path);
+  UniqueFileHandle file = OpenSharedForReading(path);
   if (!file) return std::nullopt;
   return LengthOf(file.Get());
 }
@@ -143,7 +157,7 @@ std::optional<uint64_t> Win32FileSystem::FileLength(const std::string& path) {
 // The length is only the first guess of the buffer: the file may grow or shrink
 // while it is read, and what counts is what the reads deliver up to the end.
 std::optional<std::string> Win32FileSystem::ReadFile(const std::string& path) {
-  UniqueFileHandle file = OpenForReading(path);
+  UniqueFileHandle file = OpenSharedForReading(path);
   if (!file) return std::nullopt;
   std::optional<uint64_t> length = LengthOf(file.Get());
   if (!length) return std::nullopt;
@@ -168,7 +182,7 @@ std::optional<std::string> Win32FileSystem::ReadFile(const std::string& path) {
 }
 
 std::unique_ptr<MappedFile> Win32FileSystem::MapFile(const std::string& path) {
-  UniqueFileHandle file = OpenForReading(path);
+  UniqueFileHandle file = OpenSharedForReading(path);
   if (!file) return nullptr;
   std::optional<uint64_t> length = LengthOf(file.Get());
   if (!length) return nullptr;
@@ -179,6 +193,12 @@ std::unique_ptr<MappedFile> Win32FileSystem::MapFile(const std::string& path) {
   UniqueMappedView view(::MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0));
   if (!view) return nullptr;
   return std::make_unique<Win32MappedFile>(std::move(mapping), std::move(view), *length);
+}
+
+std::unique_ptr<FileReader> Win32FileSystem::OpenForReading(const std::string& path) {
+  UniqueFileHandle file = OpenSharedForReading(path);
+  if (!file) return nullptr;
+  return std::make_unique<Win32FileReader>(std::move(file));
 }
 
 std::unique_ptr<FileWriter> Win32FileSystem::CreateFile(const std::string& path) {

@@ -35,6 +35,26 @@ TEST_F(FileSystemContract, WrittenFileReadsBackWhole) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped->Data()), mapped->Length()), bytes);
 }
 
+TEST_F(FileSystemContract, FileReadsBackPieceByPiece) {
+  std::string bytes(70000, 'a');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 253);
+  ASSERT_TRUE(files_.WriteFile(At("pieces.bin"), bytes));
+  auto reader = files_.OpenForReading(At("PIECES.bin"));
+  ASSERT_NE(reader, nullptr);
+  std::string read;
+  unsigned char piece[4096];
+  for (;;) {
+    auto count = reader->Read(piece, sizeof piece);
+    ASSERT_TRUE(count.has_value());
+    if (*count == 0) break;
+    read.append(reinterpret_cast<const char*>(piece), *count);
+  }
+  EXPECT_EQ(read, bytes);
+  EXPECT_EQ(files_.OpenForReading(At("absent.bin")), nullptr);
+  ASSERT_TRUE(files_.CreateFolder(At("folder")));
+  EXPECT_EQ(files_.OpenForReading(At("folder")), nullptr);
+}
+
 TEST_F(FileSystemContract, EmptyFileMapsToAnEmptyView) {
   ASSERT_TRUE(files_.WriteFile(At("empty.txt"), ""));
   auto mapped = files_.MapFile(At("empty.txt"));
