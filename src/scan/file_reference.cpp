@@ -42,18 +42,23 @@ std::string ResolveFileReference(std::string_view reference, SystemFolders& fold
     if (text.empty() || text.size() >= lastLength) return {};
     lastLength = text.size();
 
-    const std::string inSystem = folders.SystemFolder() + "\\" + text;
-    if (IsFilePresent(files, inSystem)) text = inSystem;
-    const std::string inWindows = folders.WindowsFolder() + "\\" + text;
-    if (IsFilePresent(files, inWindows)) text = inWindows;
-    if (IsFilePresent(files, text)) return ToLower1252(text);
-
+    // A text that holds a drive path names nothing inside the system or the Windows
+    // folder, as no file or folder name there can hold a colon; those probes are spared.
     const size_t driveColon = text.find(":\\");
+    if (driveColon == std::string::npos) {
+      const std::string inSystem = folders.SystemFolder() + "\\" + text;
+      if (IsFilePresent(files, inSystem)) text = inSystem;
+      const std::string inWindows = folders.WindowsFolder() + "\\" + text;
+      if (IsFilePresent(files, inWindows)) text = inWindows;
+    }
+    if (IsFilePresent(files, text)) return ToLower1252(text);
     if (driveColon == std::string::npos) return {};
+
     // From the drive letter on: what comes before it is a program or a quote that
-    // started the command line.
-    std::string fromDrive = text.substr(driveColon == 0 ? 0 : driveColon - 1);
-    if (IsFilePresent(files, fromDrive)) return ToLower1252(fromDrive);
+    // started the command line. Once the text starts there, it was just probed.
+    const size_t from = driveColon == 0 ? 0 : driveColon - 1;
+    std::string fromDrive = text.substr(from);
+    if (from != 0 && IsFilePresent(files, fromDrive)) return ToLower1252(fromDrive);
     fromDrive.pop_back();
     text = std::move(fromDrive);
   }

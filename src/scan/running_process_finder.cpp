@@ -1,5 +1,7 @@
 #include "scan/running_process_finder.h"
 
+#include <algorithm>
+
 #include "core/file_info.h"
 #include "core/text.h"
 #include "sysinfo/process_list.h"
@@ -24,9 +26,17 @@ std::string RunningProcessFinder::Find(std::string_view fragment) {
   return {};
 }
 
+// Most hits are files that do not run: then nothing ends and the kept list stays true.
 void RunningProcessFinder::Terminate(std::string_view fileName) {
   if (!terminate_) return;
-  TerminateProcessByName(platform_.GetProcesses(), fileName);
+  Processes& processes = platform_.GetProcesses();
+  auto snapshot = processes.Snapshot();
+  if (!snapshot) return;
+  const bool runs = std::any_of(snapshot->begin(), snapshot->end(), [fileName](const ProcessSnapshotEntry& entry) {
+    return EqualsAsciiNoCase(FileNamePart(entry.executable), fileName) || EqualsAsciiNoCase(entry.executable, fileName);
+  });
+  if (!runs) return;
+  TerminateProcessByName(processes, fileName);
   running_.reset();
 }
 

@@ -225,6 +225,18 @@ TEST_F(QuickScanTest, RunningProgramTakesThePlaceOfTheSignaturePath) {
   EXPECT_FALSE(Running(51));
 }
 
+TEST_F(QuickScanTest, RunningProgramsAreLookedForAgainAfterOneEnds) {
+  Put("C:\\Apps\\evil.exe");
+  Run(55, "C:\\Apps\\evil.exe");
+  Put("C:\\Windows\\evil.exe");
+  // The first line looks at the running programs, the second ends one, and the third then
+  // finds it no longer running and reports the file of its own folder.
+  Database({"[Win32Root]", "[Probe]:other.exe", "[Start]", "[First]:C:\\Apps\\evil.exe", "[Win32Root]",
+            "[Second]:evil.exe"});
+  Scan();
+  EXPECT_EQ(Names(app_.alerts), (std::vector<std::string>{"First C:\\Apps\\evil.exe", "Second C:\\Windows\\evil.exe"}));
+}
+
 TEST_F(QuickScanTest, ReportOnlyEndsNoProcess) {
   Put("C:\\Windows\\evil.exe");
   Run(60, "C:\\Windows\\evil.exe");
