@@ -26,18 +26,18 @@ std::string RunningProcessFinder::Find(std::string_view fragment) {
   return {};
 }
 
-// Most hits are files that do not run: then nothing ends and the kept list stays true.
+// Every hit asks for its program's end, but most hits are files that do not run: the
+// kept list is renewed only when a running program had the name.
 void RunningProcessFinder::Terminate(std::string_view fileName) {
   if (!terminate_) return;
   Processes& processes = platform_.GetProcesses();
   auto snapshot = processes.Snapshot();
-  if (!snapshot) return;
-  const bool runs = std::any_of(snapshot->begin(), snapshot->end(), [fileName](const ProcessSnapshotEntry& entry) {
-    return EqualsAsciiNoCase(FileNamePart(entry.executable), fileName) || EqualsAsciiNoCase(entry.executable, fileName);
-  });
-  if (!runs) return;
+  const bool runs = snapshot && std::any_of(snapshot->begin(), snapshot->end(), [fileName](const auto& entry) {
+                      return EqualsAsciiNoCase(FileNamePart(entry.executable), fileName) ||
+                             EqualsAsciiNoCase(entry.executable, fileName);
+                    });
   TerminateProcessByName(processes, fileName);
-  running_.reset();
+  if (runs) running_.reset();
 }
 
 }  // namespace sentrel
