@@ -45,6 +45,7 @@ int DispatchToolCommand(std::string_view toolName, std::span<const ToolCommand> 
     return kToolExitUsage;
   }
   int code = command->run(commandLine.subspan(1), out, err);
+  if (code == kToolExitError) return kToolExitUsage;
   if (code == kToolExitUsage) err << "usage: " << toolName << ' ' << Synopsis(*command) << '\n';
   return code;
 }

@@ -12,6 +12,10 @@ namespace sentrel {
 inline constexpr int kToolExitOk = 0;
 inline constexpr int kToolExitFailure = 1;
 inline constexpr int kToolExitUsage = 2;
+// What a handler returns for an error it has already reported that is not about its
+// arguments (a file it cannot read): the tool exits with kToolExitUsage's code, 2,
+// without the usage line.
+inline constexpr int kToolExitError = -2;
 
 // Gets the arguments after the command name. Returns kToolExitUsage for arguments it
 // cannot use (after writing a one-line error to err, if it has more to say than the

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kExitClean = 0;
 constexpr int kExitFound = 1;
-constexpr int kExitError = 2;
 
 struct ScanArguments {
   bool json = false;
@@ -140,7 +139,7 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
     err << "sentrel-cli: cannot read the signature database " << path;
     if (!load.error.empty()) err << ": " << load.error;
     err << '\n';
-    return kExitError;
+    return kToolExitError;
   }
 
   MemoryScanView view(app);

@@ -21,9 +21,15 @@ int Fail(std::span<const std::string>, std::ostream&, std::ostream& err) {
   return kToolExitFailure;
 }
 
+int Broken(std::span<const std::string>, std::ostream&, std::ostream& err) {
+  err << "cannot read the data\n";
+  return kToolExitError;
+}
+
 constexpr ToolCommand kCommands[] = {
     {"echo", "<word>...", "write the words", Echo},
     {"fail", "", "always fails", Fail},
+    {"broken", "", "cannot read its data", Broken},
 };
 
 struct DispatchCase {
@@ -37,10 +43,13 @@ TEST(ToolDispatchTest, RunsTheNamedCommand) {
   const std::string usage =
       "usage: tool <command> [arguments]\n"
       "  echo <word>...  write the words\n"
-      "  fail            always fails\n";
+      "  fail            always fails\n"
+      "  broken          cannot read its data\n";
   const DispatchCase kCases[] = {
       {{"echo", "a", "b c"}, kToolExitOk, "a;b c;", ""},
       {{"fail", "x"}, kToolExitFailure, "", "failed\n"},
+      // An error that is not about the arguments exits 2 without the usage line.
+      {{"broken"}, kToolExitUsage, "", "cannot read the data\n"},
       {{}, kToolExitUsage, "", usage},
       {{"--help"}, kToolExitOk, usage, ""},
       {{"echo"}, kToolExitUsage, "", "usage: tool echo <word>...\n"},

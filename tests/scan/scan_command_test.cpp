@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tool_dispatch.h"
 #include "db/database_source.h"
 #include "platform/sim/sim_machine.h"
 
@@ -76,13 +77,14 @@ TEST_F(ScanCommandTest, FindsEndsAndReports) {
   EXPECT_NE(json.find(": Infected directory C:\\\\Windows\\\\DemoFolder\""), std::string::npos) << json;
 }
 
+// Both exit 2; only the arguments it cannot use bring the usage line.
 TEST_F(ScanCommandTest, DatabaseThatCannotBeReadIsAnError) {
-  EXPECT_EQ(Run({}), 2);
+  EXPECT_EQ(Run({}), kToolExitError);
   EXPECT_NE(err_.str().find("cannot read the signature database"), std::string::npos);
   Pack(kSource, "C:\\Elsewhere\\files.dat");
   EXPECT_EQ(Run({"--database", "C:\\Elsewhere\\files.dat"}), 0);
-  EXPECT_EQ(Run({"--database"}), 2);
-  EXPECT_EQ(Run({"--bogus"}), 2);
+  EXPECT_EQ(Run({"--database"}), kToolExitUsage);
+  EXPECT_EQ(Run({"--bogus"}), kToolExitUsage);
 }
 
 }  // namespace

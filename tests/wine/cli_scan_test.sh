@@ -60,6 +60,7 @@ database=$(windows_path "$work/files.dat")
 # A missing database is an error; a prefix without the infection is clean.
 run 2 scan --database "$(windows_path "$work/missing.dat")"
 grep -qF "cannot read the signature database" "$work/err" || fail "missing database: no error message"
+grep -qF "usage:" "$work/err" && fail "missing database: a usage line, though the arguments were right"
 run 0 scan --database "$database"
 contains "Result: clean" "clean prefix"
 
