@@ -7,6 +7,7 @@
 #include "scan/quick_scan.h"
 #include "ui/action_dialog.h"
 #include "ui/main_window.h"
+#include "ui/quarantine_manager.h"
 #include "ui/scan_page_view.h"
 #include "ui/services_page.h"
 #include "ui/tfrm_main.h"
@@ -35,6 +36,9 @@ bool ProgramWindows::Create() {
   action_ = std::make_unique<TForm2>(app_, *main_);
   action_->FormCreate();
 
+  quarantineManager_ = std::make_unique<TForm9>(app_, *quarantine_);
+  main_->onQuarantineManager = [this] { quarantineManager_->Show(); };
+
   runtimeManager_ = std::make_unique<TfrmMain>(app_, &main_->Services().ServiceList());
   main_->SetRuntimeManager(runtimeManager_.get());
   return !app_.Terminated();
@@ -55,7 +59,8 @@ void ProgramWindows::ShowFirstWindow() { welcome_->Show(); }
 
 std::vector<Form*> ProgramWindows::Windows() const {
   std::vector<Form*> windows;
-  for (Form* form : std::initializer_list<Form*>{welcome_.get(), main_.get(), action_.get(), runtimeManager_.get()}) {
+  for (Form* form : std::initializer_list<Form*>{welcome_.get(), main_.get(), action_.get(), quarantineManager_.get(),
+                                                                 runtimeManager_.get()}) {
     if (form != nullptr) windows.push_back(form);
   }
   return windows;

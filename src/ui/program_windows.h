@@ -1,6 +1,7 @@
 // The program's windows, created in their fixed order: the welcome window first (closing
 // it ends the program), then the main window, whose creation may refuse to start, the
-// action dialog and the Runtime & Process Manager. They live until the program ends.
+// action dialog, the Quarantine Manager and the Runtime & Process Manager. They live
+// until the program ends.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,7 @@ class QuarantineStore;
 class ScanPageView;
 class TForm1;
 class TForm2;
+class TForm9;
 class TFormW;
 class TfrmMain;
 class Timer1FixTimer;
@@ -34,6 +36,7 @@ class ProgramWindows {
   TFormW& Welcome() { return *welcome_; }
   TForm1& Main() { return *main_; }
   TForm2& Action() { return *action_; }
+  TForm9& QuarantineManager() { return *quarantineManager_; }
   TfrmMain& RuntimeManager() { return *runtimeManager_; }
   // The quarantine's entry list, one for the whole run.
   QuarantineStore& Quarantine() { return *quarantine_; }
@@ -47,6 +50,7 @@ class ProgramWindows {
   std::unique_ptr<TFormW> welcome_;
   std::unique_ptr<TForm1> main_;
   std::unique_ptr<TForm2> action_;
+  std::unique_ptr<TForm9> quarantineManager_;
   std::unique_ptr<TfrmMain> runtimeManager_;
   std::unique_ptr<QuarantineStore> quarantine_;
   std::unique_ptr<ScanPageView> scanView_;

@@ -15,6 +15,7 @@
 #include "ui/action_dialog.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
+#include "ui/quarantine_manager.h"
 #include "ui/strict_prompter.h"
 #include "ui/tfrm_main.h"
 #include "ui/welcome_window.h"
@@ -120,7 +121,7 @@ TEST_F(ProgramWindowsTest, WindowsAreCreatedInTheirOrderAndTheWelcomeWindowComes
   ASSERT_TRUE(windows_.Create());
   std::vector<std::string> names;
   for (Form* form : windows_.Windows()) names.push_back(form->DesignName());
-  EXPECT_EQ(names, (std::vector<std::string>{"TFormW", "TForm1", "TForm2", "TfrmMain"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"TFormW", "TForm1", "TForm2", "TForm9", "TfrmMain"}));
 
   windows_.ShowFirstWindow();
 
@@ -305,6 +306,17 @@ TEST_F(ProgramWindowsTest, DetailsButtonsShowTheRuntimeManager) {
     EXPECT_TRUE(windows_.RuntimeManager().Visible()) << page;
     main.ShowPage(TForm1::kDefaultPage);
   }
+}
+
+TEST_F(ProgramWindowsTest, QuarantineButtonShowsTheQuarantineManagerWithoutBlockingTheMainWindow) {
+  TForm1& main = StartToMainWindow();
+  ASSERT_FALSE(windows_.QuarantineManager().Visible());
+  ASSERT_TRUE(main.Click("xpButton6"));
+  EXPECT_TRUE(windows_.QuarantineManager().Visible());
+  EXPECT_TRUE(main.Visible());
+  EXPECT_TRUE(main.Enabled());
+  EXPECT_TRUE(windows_.QuarantineManager().Click("xpButton1"));
+  EXPECT_FALSE(windows_.QuarantineManager().Visible());
 }
 
 TEST_F(ProgramWindowsTest, HoverHintsWriteTheFirstPanelAndStay) {

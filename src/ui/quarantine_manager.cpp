@@ -1,0 +1,220 @@
+#include "ui/quarantine_manager.h"
+
+#include <optional>
+
+#include "core/app.h"
+#include "core/file_info.h"
+#include "core/program_entry.h"
+#include "remedy/quarantine_store.h"
+#include "ui/controls.h"
+#include "ui/prompter.h"
+
+namespace sentrel {
+namespace {
+
+namespace msg {
+constexpr int kInformationCaption = 23;
+constexpr int kQuestionCaption = 28;
+constexpr int kRestoreQuestion = 152;
+constexpr int kRestoring = 153;
+constexpr int kRestoringStatus = 154;
+constexpr int kRestored = 155;
+constexpr int kCannotRestore = 156;
+constexpr int kAllRestored = 157;
+constexpr int kClearQuestion = 158;
+constexpr int kCleared = 159;
+constexpr int kRemoveQuestion = 160;
+constexpr int kDeleting = 161;
+constexpr int kDeletingStatus = 162;
+constexpr int kRemoved = 163;
+constexpr int kCannotRemove = 164;
+constexpr int kAllRemoved = 165;
+constexpr int kFileAdded = 166;
+constexpr int kCannotAdd = 167;
+constexpr int kAlreadyThere = 168;
+}  // namespace msg
+
+// A file added by hand has no alert behind it.
+constexpr const char* kHandTask = "Unknown";
+
+constexpr int kButtonTop = 176;
+constexpr int kButtonHeight = 25;
+
+// The folder the file came from, with its final backslash: a restored file goes back there.
+std::string SourceFolder(const std::string& path) {
+  const size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string DroppedRecordsText(const std::vector<DroppedQuarantineRecord>& dropped) {
+  std::string text;
+  for (const DroppedQuarantineRecord& record : dropped) {
+    text += text.empty() ? "Quarantine.info: left out, not whole: " : "; ";
+    text += "line " + std::to_string(record.lineNumber);
+    if (!record.sourcePath.empty()) text += " (" + record.sourcePath + ")";
+  }
+  return text;
+}
+
+}  // namespace
+
+TForm9::TForm9(App& app, QuarantineStore& store)
+    : Form("TForm9", "Quarantine Manager",
+           {.clientWidth = 749,
+            .clientHeight = 227,
+            .position = FormPosition::kScreenCenter,
+            .resizable = false,
+            .maximizeBox = false}),
+      app_(app),
+      store_(store) {
+  auto& list = Add<ListView>("List1", ListViewOptions{.checkBoxes = true, .rowSelect = true});
+  list.AddColumn("Filename", 400);
+  list.AddColumn("Task", 150);
+  list.AddColumn("Added", 150);
+  list.SetBounds({0, 0, 749, 168});
+
+  struct ButtonDesign {
+    const char* name;
+    const char* caption;
+    int width;
+    void (TForm9::*click)();
+  };
+  const ButtonDesign buttons[] = {
+      {"xpButton5", "Clear Quarantine", 110, &TForm9::xpButton5Click},
+      {"xpButton6", "Refresh", 80, &TForm9::xpButton6Click},
+      {"xpButton1", "Close", 80, &TForm9::xpButton1Click},
+      {"xpButton2", "Restore selected tasks", 150, &TForm9::xpButton2Click},
+      {"xpButton4", "Remove Task", 110, &TForm9::xpButton4Click},
+      {"xpButton3", "Add Task", 110, &TForm9::xpButton3Click},
+  };
+  int left = 8;
+  for (const ButtonDesign& design : buttons) {
+    auto& button = Add<Button>(design.name, design.caption);
+    button.SetBounds({left, kButtonTop, design.width, kButtonHeight});
+    button.onClick = [this, click = design.click] { (this->*click)(); };
+    left += design.width + 8;
+  }
+  Add<StatusBar>("Bar1");
+  onShow = [this] { FormShow(); };
+}
+
+ListView& TForm9::List() { return Get<ListView>("List1"); }
+StatusBar& TForm9::Bar() { return Get<StatusBar>("Bar1"); }
+
+void TForm9::FormShow() { RunCommand(&TForm9::RefreshList); }
+void TForm9::xpButton6Click() { RunCommand(&TForm9::RefreshList); }
+void TForm9::xpButton1Click() { Close(); }
+void TForm9::xpButton2Click() { RunCommand(&TForm9::RestoreChecked); }
+void TForm9::xpButton4Click() { RunCommand(&TForm9::RemoveChecked); }
+void TForm9::xpButton5Click() { RunCommand(&TForm9::ClearAll); }
+void TForm9::xpButton3Click() { RunCommand(&TForm9::AddChosenFile); }
+
+void TForm9::RunCommand(void (TForm9::*command)()) {
+  if (working_) return;
+  working_ = true;
+  try {
+    (this->*command)();
+  } catch (...) {
+    working_ = false;
+    throw;
+  }
+  working_ = false;
+}
+
+// Without Quarantine.info the entries in memory stay as they are; the view is empty.
+void TForm9::RefreshList() {
+  ListView& list = List();
+  list.Clear();
+  Bar().SetText("");
+  if (!IsFilePresent(app_.GetPlatform().GetFileSystem(), store_.ListFilePath())) return;
+  const QuarantineListLoad load = store_.LoadQuarantineList();
+  for (const TQFileList& entry : store_.Entries()) {
+    list.AddItem({.caption = entry.sourcePath, .subItems = {entry.task, entry.added}, .checked = true,
+                  .data = entry.sourcePath});
+  }
+  if (!load.dropped.empty()) Bar().SetText(DroppedRecordsText(load.dropped));
+}
+
+bool TForm9::Ask(int message, bool topmost) {
+  const MessageAnswer answer = app_.GetPrompter().Show({.text = app_.Message(message),
+                                                         .caption = app_.Message(msg::kQuestionCaption),
+                                                         .icon = MessageIcon::kQuestion,
+                                                         .buttons = MessageButtons::kYesNo,
+                                                         .topmost = topmost,
+                                                         .foreground = topmost});
+  return answer == MessageAnswer::kYes;
+}
+
+void TForm9::Tell(int message) {
+  app_.GetPrompter().Show({.text = app_.Message(message),
+                           .caption = app_.Message(msg::kInformationCaption),
+                           .icon = MessageIcon::kInformation,
+                           .topmost = true,
+                           .foreground = true});
+}
+
+void TForm9::TellPlain(int message) {
+  app_.GetPrompter().Show(PlainMessage(app_.Message(message), std::string(kApplicationTitle)));
+}
+
+// Rows are read one at a time, so a check mark changed while an earlier file is copied counts.
+void TForm9::RestoreChecked() {
+  if (!Ask(msg::kRestoreQuestion, /*topmost=*/true)) return;
+  ListView& list = List();
+  for (int row = 0; row < list.Count(); ++row) {
+    if (!list.Item(row).checked) continue;
+    const std::string sourcePath = list.Item(row).data;
+    list.SetItemCaption(row, app_.Message(msg::kRestoring));
+    Bar().SetText(app_.Message(msg::kRestoringStatus) + sourcePath);
+    const bool restored = Succeeded(store_.RestoreFile(sourcePath, SourceFolder(sourcePath)));
+    list.SetItemCaption(row, app_.Message(restored ? msg::kRestored : msg::kCannotRestore));
+  }
+  Tell(msg::kAllRestored);
+}
+
+void TForm9::RemoveChecked() {
+  if (!Ask(msg::kRemoveQuestion, /*topmost=*/false)) return;
+  ListView& list = List();
+  for (int row = 0; row < list.Count(); ++row) {
+    if (!list.Item(row).checked) continue;
+    const std::string sourcePath = list.Item(row).data;
+    list.SetItemCaption(row, app_.Message(msg::kDeleting));
+    Bar().SetText(app_.Message(msg::kDeletingStatus) + sourcePath);
+    const bool removed = store_.RemoveQuarantineEntry(sourcePath);
+    list.SetItemCaption(row, app_.Message(removed ? msg::kRemoved : msg::kCannotRemove));
+  }
+  // Without the list file written, the removed tasks would come back at the next refresh.
+  if (!store_.SaveQuarantineList()) Bar().SetText("Cannot write " + store_.ListFilePath());
+  Tell(msg::kAllRemoved);
+}
+
+void TForm9::ClearAll() {
+  if (!Ask(msg::kClearQuestion, /*topmost=*/false)) return;
+  List().Clear();
+  // Only quarantine from scan results can be running now; nothing was deleted then.
+  if (!store_.ClearQuarantine()) {
+    RefreshList();
+    Bar().SetText("Another quarantine operation is running; nothing was cleared.");
+    return;
+  }
+  TellPlain(msg::kCleared);
+}
+
+// The chosen file itself stays where it is; the fix or the person deletes it.
+void TForm9::AddChosenFile() {
+  const std::optional<std::string> chosen =
+      app_.GetPrompter().ChooseFile({.title = "Add task into Quaranteen", .filter = "All files (*.*)|*.*", .owner = this});
+  if (!chosen || !IsFilePresent(app_.GetPlatform().GetFileSystem(), *chosen)) return;
+  if (store_.IsQuarantined(*chosen)) {
+    TellPlain(msg::kAlreadyThere);
+    return;
+  }
+  if (Succeeded(store_.QuarantineFile(*chosen, kHandTask, ""))) {
+    TellPlain(msg::kFileAdded);
+    RefreshList();
+  } else {
+    TellPlain(msg::kCannotAdd);
+  }
+}
+
+}  // namespace sentrel
