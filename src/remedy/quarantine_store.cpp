@@ -247,28 +247,36 @@ bool QuarantineStore::EnsureFolderChain(const std::string& folder) {
 }
 
 // Streams the file through the transform in chunks, so memory does not grow with the file.
+// Reads the file piece by piece through one buffer, so neither the heap nor the address space
+// grows with the file (a mapping of a large file fails in a 32-bit process).
 bool QuarantineStore::TransformFile(const std::string& from, const std::string& to, QuarantineDirection direction) {
-  const auto source = files_.MapFile(from);
+  const auto source = files_.OpenForReading(from);
   if (!source) return false;
   auto writer = files_.CreateFile(to);
   if (!writer) return false;
   QuarantineTransform transform(direction);
   // On the heap: window messages run inside this loop, and their handlers want the stack.
   std::vector<uint8_t> buffer(kWriteLength);
-  const uint8_t* data = source->Data();
-  const uint64_t length = source->Length();
-  for (uint64_t offset = 0; offset < length;) {
+  while (true) {
     if (pump_) pump_();
-    const size_t writeLength = static_cast<size_t>(std::min<uint64_t>(kWriteLength, length - offset));
-    for (size_t done = 0; done < writeLength; done += kChunkLength) {
-      const size_t chunk = std::min(kChunkLength, writeLength - done);
-      transform.Process(data + offset + done, buffer.data() + done, chunk);
+    // The buffer is filled whole before it is transformed: only the last piece may end inside a block.
+    size_t filled = 0;
+    while (filled < buffer.size()) {
+      const std::optional<size_t> read = source->Read(buffer.data() + filled, buffer.size() - filled);
+      if (!read) {
+        writer->Close();
+        return false;
+      }
+      if (*read == 0) break;
+      filled += *read;
     }
-    if (!writer->Write(std::string_view(reinterpret_cast<const char*>(buffer.data()), writeLength))) {
+    if (filled == 0) break;
+    transform.Process(buffer.data(), buffer.data(), filled);
+    if (!writer->Write(std::string_view(reinterpret_cast<const char*>(buffer.data()), filled))) {
       writer->Close();
       return false;
     }
-    offset += writeLength;
+    if (filled < buffer.size()) break;
   }
   return writer->Close();
 }
