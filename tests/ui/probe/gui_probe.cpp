@@ -199,8 +199,13 @@ class Probe {
     return lists.empty() ? nullptr : lists.front();
   }
 
+  // Answers the message box of that caption and text part with the button id; false when
+  // no such box came up.
+  bool AnswerBox(DWORD id, const char* caption, const std::string& textPart, int button, const char* shot = nullptr);
+  bool ChooseInFileDialog(DWORD id, const char* title, const std::string& path);
   void ClickTab(HWND tabs, int index);
   void CheckRuntimeManager(DWORD id);
+  void CheckQuarantineManager(DWORD id, HWND main, const std::string& folder);
   void CloseMain(Started& started, HWND main);
 
   std::string sentrel_;
@@ -318,6 +323,8 @@ void Probe::NormalRun() {
   Shot(main, "07-about");
   PressAndWait(main, "Back", [&] { return VisibleButton(main, "Scan for viruses") != nullptr; });
 
+  CheckQuarantineManager(started.id, main, folder);
+
   HWND scan = VisibleButton(main, "Scan for viruses");
   if (Check(scan != nullptr, "Scan for viruses is there")) Press(scan);
   HWND question = WaitTop(started.id, "#32770", "Question");
@@ -381,6 +388,75 @@ void Probe::CheckRuntimeManager(DWORD id) {
   }
   ::PostMessageA(manager, WM_CLOSE, 0, 0);
   Check(WaitUntil([&] { return !::IsWindowVisible(manager); }, kActionTimeoutMs), "closing the manager hides it");
+}
+
+bool Probe::AnswerBox(DWORD id, const char* caption, const std::string& textPart, int button, const char* shot) {
+  HWND box = WaitTop(id, "#32770", caption);
+  if (!Check(box != nullptr, std::string("a box \"") + caption + "\" comes up")) return false;
+  const std::string text = MessageBoxText(box);
+  Check(ContainsNoCase(text, textPart), "it says \"" + textPart + "\": " + text);
+  if (shot != nullptr) Shot(box, shot);
+  ::PostMessageA(box, WM_COMMAND, button, 0);
+  return WaitUntil([&] { return ::IsWindow(box) == FALSE || !::IsWindowVisible(box); }, kActionTimeoutMs);
+}
+
+// The file name goes into the dialog's name field as a person would type it, then Open.
+bool Probe::ChooseInFileDialog(DWORD id, const char* title, const std::string& path) {
+  HWND dialog = WaitTop(id, "#32770", title);
+  if (!Check(dialog != nullptr, std::string("the file dialog \"") + title + "\" comes up")) return false;
+  HWND name = nullptr;
+  WaitUntil([&] { return (name = FindChild(dialog, "Edit", nullptr, true)) != nullptr; }, kActionTimeoutMs);
+  if (!Check(name != nullptr, "it has a file name field")) return false;
+  ::SendMessageTimeoutA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()), SMTO_ABORTIFHUNG, 5000, nullptr);
+  Shot(dialog, "16-add-task-dialog");
+  ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  return Check(WaitUntil([&] { return ::IsWindow(dialog) == FALSE; }, kActionTimeoutMs), "Open closes the dialog");
+}
+
+// A file goes into the quarantine by hand, is deleted, restored byte for byte, and the
+// quarantine is cleared again.
+void Probe::CheckQuarantineManager(DWORD id, HWND main, const std::string& folder) {
+  const std::string sample = folder + "\\probe-sample\\sample.exe";
+  const std::string content = "harmless file the probe puts into the quarantine\r\n";
+  ::CreateDirectoryA((folder + "\\probe-sample").c_str(), nullptr);
+  Check(WriteWholeFile(sample, content), "a file to quarantine: " + sample);
+
+  Check(PressAndWait(main, "Quarantine",
+                     [&] { return FindTopWindow(id, "TForm9", "Quarantine Manager", true) != nullptr; }),
+        "Quarantine opens the Quarantine Manager");
+  HWND manager = FindTopWindow(id, "TForm9", "Quarantine Manager", true);
+  if (manager == nullptr) return;
+  HWND list = VisibleList(manager);
+  Check(list != nullptr && ListViewRows(list).empty(), "its list is empty while nothing is quarantined");
+  Check(::IsWindowEnabled(main), "the main window still takes input");
+
+  HWND add = VisibleButton(manager, "Add Task");
+  if (!Check(add != nullptr, "Add Task is there")) return;
+  Press(add);
+  if (!ChooseInFileDialog(id, "Add task into Quaranteen", sample)) return;
+  AnswerBox(id, "Sentrel Pro v4 - SE", "File added to Quarantine", IDOK);
+  auto rows = ListViewRows(list);
+  Check(rows.size() == 1 && rows[0][0] == sample && rows[0][1] == "Unknown" && ListViewChecked(list, 0),
+        "the file is listed, checked, with the task Unknown");
+  Shot(manager, "15-quarantine-manager");
+
+  ::DeleteFileA(sample.c_str());
+  Press(VisibleButton(manager, "Restore selected tasks"));
+  AnswerBox(id, "Question", "Do you want to restore selected tasks?", IDYES);
+  AnswerBox(id, "Information", "Selected tasks have been restored!", IDOK, "17-quarantine-restored");
+  rows = ListViewRows(list);
+  Check(rows.size() == 1 && rows[0][0] == "File restored...", "the row says the file was restored");
+  Check(ReadWholeFile(sample) == content, "the file is back byte for byte");
+  Check(PressAndWait(manager, "Refresh", [&] { return ListViewRows(list).empty(); }),
+        "after Refresh the restored file is no longer listed");
+
+  Press(VisibleButton(manager, "Clear Quarantine"));
+  AnswerBox(id, "Question", "Do you want to clear quarantine?", IDYES);
+  AnswerBox(id, "Sentrel Pro v4 - SE", "Quarantine cleared!", IDOK);
+  Check(::GetFileAttributesA((folder + "\\Quarantine.info").c_str()) == INVALID_FILE_ATTRIBUTES,
+        "Quarantine.info is gone");
+  Press(VisibleButton(manager, "Close"));
+  Check(WaitUntil([&] { return !::IsWindowVisible(manager); }, kActionTimeoutMs), "Close hides the manager");
 }
 
 void Probe::CloseMain(Started& started, HWND main) {
