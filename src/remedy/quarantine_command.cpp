@@ -99,12 +99,6 @@ int Report(const QuarantineArguments& args, bool ok, std::string_view detail, st
   return ok ? kToolExitOk : kExitError;
 }
 
-// The folder the file came from, with its final backslash.
-std::string SourceFolder(const std::string& path) {
-  const size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 }  // namespace
 
 int QuarantineCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -126,7 +120,7 @@ int QuarantineCommand(Platform& platform, std::span<const std::string> args, std
     return Report(*parsed, Succeeded(result), ResultText(result), out, err);
   }
   if (parsed->action == "restore") {
-    const QuarantineResult result = store.RestoreFile(parsed->path, SourceFolder(parsed->path));
+    const QuarantineResult result = store.RestoreFile(parsed->path, OriginalFolderOf(parsed->path));
     return Report(*parsed, Succeeded(result), ResultText(result), out, err);
   }
   if (parsed->action == "remove") {

@@ -42,6 +42,11 @@ bool Succeeded(QuarantineResult result) {
   return result == QuarantineResult::kDone || result == QuarantineResult::kRestoredCopyKept;
 }
 
+std::string OriginalFolderOf(const std::string& sourcePath) {
+  const size_t slash = sourcePath.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : sourcePath.substr(0, slash + 1);
+}
+
 QuarantineStore::QuarantineStore(FileSystem& files, SystemInfo& system, std::function<void()> pump)
     : files_(files),
       system_(system),

@@ -30,6 +30,9 @@ enum class QuarantineResult {
 // True for the results after which the file is where the operation meant it to be.
 bool Succeeded(QuarantineResult result);
 
+// Where a restore puts the file back: its source path up to and including the last backslash.
+std::string OriginalFolderOf(const std::string& sourcePath);
+
 struct QuarantineListLoad {
   bool read = false;                             // the list file was read to its end
   std::vector<DroppedQuarantineRecord> dropped;  // records it holds that were not whole

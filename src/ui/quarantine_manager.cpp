@@ -40,12 +40,6 @@ constexpr const char* kHandTask = "Unknown";
 constexpr int kButtonTop = 176;
 constexpr int kButtonHeight = 25;
 
-// The folder the file came from, with its final backslash: a restored file goes back there.
-std::string SourceFolder(const std::string& path) {
-  const size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string DroppedRecordsText(const std::vector<DroppedQuarantineRecord>& dropped) {
   std::string text;
   for (const DroppedQuarantineRecord& record : dropped) {
@@ -166,7 +160,7 @@ void TForm9::RestoreChecked() {
     const std::string sourcePath = list.Item(row).data;
     list.SetItemCaption(row, app_.Message(msg::kRestoring));
     Bar().SetText(app_.Message(msg::kRestoringStatus) + sourcePath);
-    const bool restored = Succeeded(store_.RestoreFile(sourcePath, SourceFolder(sourcePath)));
+    const bool restored = Succeeded(store_.RestoreFile(sourcePath, OriginalFolderOf(sourcePath)));
     list.SetItemCaption(row, app_.Message(restored ? msg::kRestored : msg::kCannotRestore));
   }
   Tell(msg::kAllRestored);
