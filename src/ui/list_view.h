@@ -28,6 +28,8 @@ struct ListViewOptions {
   bool hotTrack = false;
   bool sortByCaption = false;
   bool columnHeaders = true;
+  // Key presses are dropped, so the check marks and the selection change only by mouse.
+  bool mouseOnly = false;
 };
 
 // 0xRRGGBB.

@@ -42,7 +42,8 @@ void TfrmMain::BuildStartupTab(PageControl& pages) {
   Add<Label>(tab, "Label1", "NOTE: Some changes will not take effect until the Computer is restarted.")
       .SetBounds({8, 384, 600, 16});
   Add<Label>(tab, "Label11", "Registry:").SetBounds({8, 4, 200, 16});
-  auto& registry = Add<ListView>(tab, "ListView1", ListViewOptions{.checkBoxes = true, .rowSelect = true});
+  auto& registry =
+      Add<ListView>(tab, "ListView1", ListViewOptions{.checkBoxes = true, .rowSelect = true, .mouseOnly = true});
   registry.AddColumn("Startup Item", 150);
   registry.AddColumn("Command", 345);
   registry.AddColumn("Location", 60);
@@ -50,7 +51,7 @@ void TfrmMain::BuildStartupTab(PageControl& pages) {
   registry.SetBounds({8, 22, 608, 190});
   registry.onItemCheck = [this](int row) { ListView1MouseUp(row); };
   Add<Label>(tab, "Label12", "Startup Folder:").SetBounds({8, 218, 200, 16});
-  auto& folders = Add<ListView>(tab, "ListView3", ListViewOptions{.rowSelect = true});
+  auto& folders = Add<ListView>(tab, "ListView3", ListViewOptions{.rowSelect = true, .mouseOnly = true});
   folders.AddColumn("Startup Item", 150);
   folders.AddColumn("Command", 345);
   folders.AddColumn("Location", 60);
@@ -63,11 +64,11 @@ void TfrmMain::BuildServicesTab(PageControl& pages) {
   Add<Label>(tab, "Label4",
              "NOTE: Some Non-Microsoft Services may be Parts of SpyWare. To test a Service is a SpyWare or not, do the "
              "following steps:")
-      .SetBounds({8, 4, 608, 16});
-  Add<Label>(tab, "Label5", "1. Run Halvorix software.").SetBounds({8, 22, 300, 16});
-  Add<Label>(tab, "Label17", "NOTE:").SetBounds({8, 42, 40, 16});
-  Add<Image>(tab, "Image1", kImageResources[6]).SetBounds({50, 40, 16, 16});
-  Add<Label>(tab, "Label18", "= Non-Microsoft Service").SetBounds({70, 42, 200, 16});
+      .SetBounds({8, 2, 608, 30});  // two lines: the note does not fit in one
+  Add<Label>(tab, "Label5", "1. Run Halvorix software.").SetBounds({8, 32, 300, 16});
+  Add<Label>(tab, "Label17", "NOTE:").SetBounds({8, 50, 40, 16});
+  Add<Image>(tab, "Image1", kImageResources[6]).SetBounds({50, 48, 16, 16});
+  Add<Label>(tab, "Label18", "= Non-Microsoft Service").SetBounds({70, 50, 200, 16});
   auto& list = Add<ListView>(
       tab, "ListView2", ListViewOptions{.gridLines = true, .rowSelect = true, .readOnly = true, .sortByCaption = true});
   list.AddColumn("Name", 130);
@@ -75,7 +76,7 @@ void TfrmMain::BuildServicesTab(PageControl& pages) {
   list.AddColumn("Status", 60);
   list.AddColumn("StartupType", 70);
   list.SetImages(&Get<ImageList>("ImageList1"));
-  list.SetBounds({8, 62, 608, 316});
+  list.SetBounds({8, 68, 608, 310});
   list.onSelectItem = [this](int, bool) { ListView2SelectItem(); };
   list.onDblClick = [this] { ListView2DblClick(); };
   Add<Button>(tab, "cmdServiceRestart", "Restart Service").onClick = [this] { cmdServiceRestartClick(); };
@@ -102,17 +103,19 @@ void TfrmMain::BuildDriversTab(PageControl& pages) {
              "NOTE: Some Drivers maybe Parts of SpyWare. You should disable all unknown Drivers in your Computer!")
       .SetBounds({8, 384, 608, 16});
   Add<Label>(tab, "Label8", "Keyboard Filter Driver:").SetBounds({8, 38, 200, 16});
-  auto& drivers = Add<ListView>(tab, "ListView6", ListViewOptions{.rowSelect = true});
+  auto& drivers = Add<ListView>(tab, "ListView6", ListViewOptions{.rowSelect = true, .mouseOnly = true});
   drivers.AddColumn("Name", 150);
   drivers.AddColumn("Path", 400);
   drivers.SetBounds({8, 56, 608, 120});
   Add<Label>(tab, "Label9", "System.ini:").SetBounds({8, 182, 200, 16});
-  auto& systemIni = Add<ListView>(tab, "ListView4", ListViewOptions{.checkBoxes = true, .rowSelect = true});
+  auto& systemIni =
+      Add<ListView>(tab, "ListView4", ListViewOptions{.checkBoxes = true, .rowSelect = true, .mouseOnly = true});
   systemIni.AddColumn("Item", 260);
   systemIni.SetBounds({8, 200, 300, 178});
   systemIni.onItemCheck = [this](int row) { ListView4MouseUp(row); };
   Add<Label>(tab, "Label10", "Win.ini:").SetBounds({316, 182, 200, 16});
-  auto& winIni = Add<ListView>(tab, "ListView5", ListViewOptions{.checkBoxes = true, .rowSelect = true});
+  auto& winIni =
+      Add<ListView>(tab, "ListView5", ListViewOptions{.checkBoxes = true, .rowSelect = true, .mouseOnly = true});
   winIni.AddColumn("Item", 260);
   winIni.SetBounds({316, 200, 300, 178});
   winIni.onItemCheck = [this](int row) { ListView5MouseUp(row); };

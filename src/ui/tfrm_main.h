@@ -7,8 +7,8 @@
 //
 // Its lists by design name: ListView1 registry entries, ListView3 Startup folder items,
 // ListView2 services, ListView6 keyboard filter drivers, ListView4 "System.ini",
-// ListView5 "Win.ini". Key presses in every list but ListView2 are to be discarded by the
-// window layer, so check marks change only by mouse.
+// ListView5 "Win.ini". Every list but ListView2 is mouse-only: the window layer drops
+// key presses there, so check marks change only by mouse.
 #pragma once
 
 #include <map>

@@ -99,6 +99,15 @@ TEST_F(TfrmMainStartupTest, EmptyListsShowTheirPlaceholderRowWithoutCheckBoxes) 
   EXPECT_TRUE(registry.CheckBoxes());
 }
 
+// The window layer drops key presses in these lists: a space bar would otherwise toggle a
+// check mark, which disables a startup entry or an INI line at once.
+TEST_F(TfrmMainStartupTest, EveryListButTheServiceListIsMouseOnly) {
+  TfrmMain& form = Create();
+  for (const char* name : {"ListView1", "ListView2", "ListView3", "ListView4", "ListView5", "ListView6"}) {
+    EXPECT_EQ(form.Get<ListView>(name).Options().mouseOnly, std::string(name) != "ListView2") << name;
+  }
+}
+
 TEST_F(TfrmMainStartupTest, UncheckingDisablesIntoTheBakKeyAndCheckingEnablesAgain) {
   SetUpStartupEntries();
   TfrmMain& form = Create();

@@ -512,6 +512,15 @@ bool FormWindow::HandleControlMessage(NativeControl& native, UINT message, WPARA
     case WM_SETFOCUS:
       Window(window_).Post(kFocusMovedMessage, native.id);
       return false;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+      if (native.control->Kind() != ControlKind::kListView ||
+          !static_cast<const ListView&>(*native.control).Options().mouseOnly) {
+        return false;
+      }
+      result = 0;
+      return true;
     case WM_SETCURSOR:
       if (!IsHourGlass(&native)) return false;
       ::SetCursor(::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT)));
