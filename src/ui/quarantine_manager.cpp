@@ -123,7 +123,9 @@ void TForm9::RefreshList() {
   if (!IsFilePresent(app_.GetPlatform().GetFileSystem(), store_.ListFilePath())) return;
   const QuarantineListLoad load = store_.LoadQuarantineList();
   for (const TQFileList& entry : store_.Entries()) {
-    list.AddItem({.caption = entry.sourcePath, .subItems = {entry.task, entry.added}, .checked = true,
+    list.AddItem({.caption = entry.sourcePath,
+                  .subItems = {entry.task, entry.added},
+                  .checked = true,
                   .data = entry.sourcePath});
   }
   if (!load.dropped.empty()) Bar().SetText(DroppedRecordsText(load.dropped));
@@ -131,11 +133,11 @@ void TForm9::RefreshList() {
 
 bool TForm9::Ask(int message, bool topmost) {
   const MessageAnswer answer = app_.GetPrompter().Show({.text = app_.Message(message),
-                                                         .caption = app_.Message(msg::kQuestionCaption),
-                                                         .icon = MessageIcon::kQuestion,
-                                                         .buttons = MessageButtons::kYesNo,
-                                                         .topmost = topmost,
-                                                         .foreground = topmost});
+                                                        .caption = app_.Message(msg::kQuestionCaption),
+                                                        .icon = MessageIcon::kQuestion,
+                                                        .buttons = MessageButtons::kYesNo,
+                                                        .topmost = topmost,
+                                                        .foreground = topmost});
   return answer == MessageAnswer::kYes;
 }
 
@@ -196,8 +198,8 @@ void TForm9::ClearAll() {
 
 // The chosen file itself stays where it is; the fix or the person deletes it.
 void TForm9::AddChosenFile() {
-  const std::optional<std::string> chosen =
-      app_.GetPrompter().ChooseFile({.title = "Add task into Quaranteen", .filter = "All files (*.*)|*.*", .owner = this});
+  const std::optional<std::string> chosen = app_.GetPrompter().ChooseFile(
+      {.title = "Add task into Quaranteen", .filter = "All files (*.*)|*.*", .owner = this});
   if (!chosen || !IsFilePresent(app_.GetPlatform().GetFileSystem(), *chosen)) return;
   if (store_.IsQuarantined(*chosen)) {
     TellPlain(msg::kAlreadyThere);

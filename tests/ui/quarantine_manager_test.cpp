@@ -126,7 +126,8 @@ TEST_F(QuarantineManagerTest, RestoreBringsTheCheckedFilesBackAndMarksTheRowWhos
 
   std::vector<std::string> statusWhileRestoring;
   PumpScript pumps(app_);
-  pumps.EachPump([&] { statusWhileRestoring.push_back(form_.Get<ListView>("List1").Item(0).caption + " / " + Status()); });
+  pumps.EachPump(
+      [&] { statusWhileRestoring.push_back(form_.Get<ListView>("List1").Item(0).caption + " / " + Status()); });
   prompter_.Answer(MessageAnswer::kYes);
   ASSERT_TRUE(form_.Click("xpButton2"));
 
@@ -193,9 +194,9 @@ TEST_F(QuarantineManagerTest, RemoveForgetsTheCheckedTasksForGoodAndMarksARowWho
   prompter_.Answer(MessageAnswer::kYes);
   ASSERT_TRUE(form.Click("xpButton4"));
   EXPECT_EQ(prompter_.Requests().at(0).text, "Do you want to delete selected tasks?");
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"[x] Task removed! | Trojan.Sample",
-                                              "[ ] C:\\Users\\b\\two.exe | Trojan.Sample",
-                                              "[x] Cannot remove task! | Trojan.Sample"}));
+  EXPECT_EQ(Rows(),
+            (std::vector<std::string>{"[x] Task removed! | Trojan.Sample", "[ ] C:\\Users\\b\\two.exe | Trojan.Sample",
+                                      "[x] Cannot remove task! | Trojan.Sample"}));
   EXPECT_EQ(Status(), "Deleting C:\\Temp\\deep\\three.exe");
   EXPECT_EQ(LastBox().text, "Selected tasks have been removed!");
   EXPECT_TRUE(LastBox().topmost);
@@ -277,8 +278,8 @@ TEST_F(QuarantineManagerTest, ClicksWhileACommandCopiesAreIgnored) {
   prompter_.Answer(MessageAnswer::kYes);
   ASSERT_TRUE(form.Click("xpButton2"));
   EXPECT_GE(pumps.Count(), 1);
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"[x] File restored... | Trojan.Sample",
-                                              "[x] File restored... | Trojan.Sample"}));
+  EXPECT_EQ(Rows(),
+            (std::vector<std::string>{"[x] File restored... | Trojan.Sample", "[x] File restored... | Trojan.Sample"}));
   EXPECT_EQ(Read("C:\\Users\\b\\two.exe"), "content of C:\\Users\\b\\two.exe");
   EXPECT_EQ(prompter_.Requests().size(), 2u);
 }
