@@ -279,7 +279,8 @@ void FormWindow::CreateNative(NativeControl& native, HWND parentWindow) {
     }
     case ControlKind::kListView:
     case ControlKind::kCheckListBox: {
-      DWORD style = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | WS_TABSTOP;
+      // The image lists are the form's (one may serve several lists): the list must not destroy them.
+      DWORD style = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_SHAREIMAGELISTS | WS_TABSTOP;
       if (control.Kind() == ControlKind::kCheckListBox) style |= LVS_NOCOLUMNHEADER;
       if (const auto* list = dynamic_cast<const ListView*>(&control);
           list != nullptr && !list->Options().columnHeaders) {
@@ -291,6 +292,15 @@ void FormWindow::CreateNative(NativeControl& native, HWND parentWindow) {
       ApplyListColumns(native);
       if (auto* list = dynamic_cast<ListView*>(&control))
         ListViewWindow(window).SetImageList(ImagesOf(list->Images()), LVSIL_SMALL);
+      // A list view has no row height of its own: it takes its rows' height from the
+      // small images, so an empty list of images that tall sets it.
+      if (auto* checkList = dynamic_cast<CheckListBox*>(&control);
+          checkList != nullptr && checkList->ItemHeight() > 0) {
+        ScopedImageList rows(
+            ::ImageList_Create(1, context_.metrics->Scale(checkList->ItemHeight()), ILC_COLOR32, 0, 1));
+        if (rows) ListViewWindow(window).SetImageList(rows.Get(), LVSIL_SMALL);
+        rowHeightLists_.push_back(std::move(rows));
+      }
       FillItems(native);
       break;
     }

@@ -117,6 +117,8 @@ class FormWindow {
   std::vector<NativeControl> natives_;
   std::map<const Control*, size_t> byControl_;
   std::map<const ImageList*, ScopedImageList> imageLists_;
+  // Empty image lists whose image height sets the row height of fixed-height lists.
+  std::vector<ScopedImageList> rowHeightLists_;
   ScopedMenu mainMenu_;
   std::map<int, MenuItem*> menuItems_;
   NativeControl* hovered_ = nullptr;
