@@ -8,6 +8,7 @@
 #include "core/app.h"
 #include "core/json_text.h"
 #include "core/tool_dispatch.h"
+#include "remedy/alert_selection.h"
 #include "remedy/fix_alerts.h"
 #include "remedy/fix_timer.h"
 #include "remedy/quarantine_alerts.h"
@@ -34,6 +35,9 @@ struct ScanArguments {
 struct RemedyCounts {
   std::optional<int> quarantined;
   std::optional<int> cleaned;
+  // The items that are still there after the fix: locked hits, which the fix leaves
+  // alone by design, and whatever would not go.
+  std::vector<const TFileList*> leftInPlace;
 };
 
 std::optional<ScanArguments> ParseArguments(std::span<const std::string> args) {
@@ -92,10 +96,19 @@ void WriteText(App& app, const QuickScanOutcome& outcome, const std::string& dat
     out << "Result: clean\n";
     return;
   }
-  out << "Result: found " << app.alerts.Count() << (app.alerts.Count() == 1 ? " alert" : " alerts") << ", alert count "
-      << outcome.alertCount << (terminate ? "" : "; no process was ended (--no-terminate)") << '\n';
+  // The items are the lines above; the count of dangerous files is the one the alert box
+  // gives, which takes flagged folders but not their sub-folders.
+  out << "Result: " << app.alerts.Count() << (app.alerts.Count() == 1 ? " item" : " items") << " found (listed above), "
+      << outcome.alertCount << " dangerous " << (outcome.alertCount == 1 ? "file" : "files") << " counted"
+      << (terminate ? "" : "; no process was ended (--no-terminate)") << '\n';
   if (remedies.quarantined) out << "Quarantined: " << *remedies.quarantined << '\n';
   if (remedies.cleaned) out << "Cleaned: " << *remedies.cleaned << '\n';
+  for (const TFileList* item : remedies.leftInPlace) {
+    out << "Left in place: " << item->path
+        << (IsLockedAlert(*item) ? " (locked: found through a wildcard or a name pattern, left for a person to judge)"
+                                 : " (it could not be removed)")
+        << '\n';
+  }
 }
 
 void WriteJson(App& app, const MemoryScanView& view, const QuickScanOutcome& outcome, const std::string& databaseDate,
@@ -103,7 +116,15 @@ void WriteJson(App& app, const MemoryScanView& view, const QuickScanOutcome& out
   out << "{\"database\": " << JsonString(databaseDate) << ", \"found\": " << (outcome.found ? "true" : "false")
       << ", \"alertCount\": " << outcome.alertCount << ", \"processesEnded\": " << (terminate ? "true" : "false");
   if (remedies.quarantined) out << ", \"quarantined\": " << *remedies.quarantined;
-  if (remedies.cleaned) out << ", \"cleaned\": " << *remedies.cleaned;
+  if (remedies.cleaned) {
+    out << ", \"cleaned\": " << *remedies.cleaned << ", \"leftInPlace\": [";
+    const char* separator = "";
+    for (const TFileList* item : remedies.leftInPlace) {
+      out << separator << JsonString(item->path);
+      separator = ", ";
+    }
+    out << "]";
+  }
   out << ",\n \"alerts\": [";
   const char* separator = "\n  ";
   for (const TFileList& item : app.alerts.Items()) {
@@ -155,6 +176,9 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
     if (parsed->fix) {
       ClockFixTimer timer;
       remedies.cleaned = FixSelectedAlerts(app, view, timer).cleaned;
+      for (const TFileList& item : app.alerts.Items()) {
+        if (files.Attributes(item.path)) remedies.leftInPlace.push_back(&item);
+      }
     }
     app.SetMessagePump(nullptr);
   }

@@ -59,17 +59,48 @@ TEST_F(ScanRemedyCommandTest, QuarantineThenFixRemovesWhatWasFound) {
   EXPECT_FALSE(IsFilePresent(machine_.Files(), dropper_));
   EXPECT_FALSE(machine_.Files().Attributes("C:\\Windows\\DemoFolder").has_value());
   const std::string text = out_.str();
-  EXPECT_EQ(text.substr(text.find("Result:")), "Result: found 3 alerts, alert count 3\nQuarantined: 2\nCleaned: 3\n");
+  EXPECT_EQ(text.substr(text.find("Result:")),
+            "Result: 3 items found (listed above), 3 dangerous files counted\nQuarantined: 2\nCleaned: 3\n");
 }
 
 TEST_F(ScanRemedyCommandTest, FixAloneReportsEachLineInJson) {
   EXPECT_EQ(Run({"--fix", "--json"}), 1);
   const std::string json = out_.str();
-  EXPECT_NE(json.find("\"processesEnded\": true, \"cleaned\": 3,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"processesEnded\": true, \"cleaned\": 3, \"leftInPlace\": [],"), std::string::npos) << json;
   EXPECT_EQ(json.find("\"quarantined\""), std::string::npos);
   EXPECT_NE(json.find("\"line\": \"Clean...[0."), std::string::npos) << json;
   EXPECT_NE(json.find(": Directory removed C:\\\\Windows\\\\DemoFolder\""), std::string::npos) << json;
   EXPECT_TRUE(Quarantined().empty());
+}
+
+// A hit found through a wildcard is locked: neither stored nor removed, and the output
+// names it, so that "Cleaned" is not read as the whole of what was found.
+TEST_F(ScanRemedyCommandTest, LockedHitIsLeftInPlaceAndNamed) {
+  PackResult packed = PackDatabaseSource(
+      "Test database 2024-06-01 ........\r\n"
+      "[Start]\r\n"
+      "[Demo.Dropper]:%%WinTemp%%\\demo-dropper.exe\r\n"
+      "[Win32Root]\r\n"
+      "[Demo.Wildcard]:demo-<>.tmp\r\n"
+      "_end\r\n");
+  ASSERT_TRUE(packed.fileBytes) << packed.error;
+  ASSERT_TRUE(machine_.Files().PutFile(machine_.Files().ProgramFolder() + "files.dat", *packed.fileBytes));
+  const std::string match = "C:\\Windows\\demo-2024.tmp";
+  ASSERT_TRUE(machine_.Files().PutFile(match, "harmless demo data"));
+
+  EXPECT_EQ(Run({"--quarantine", "--fix"}), 1);
+  EXPECT_TRUE(IsFilePresent(machine_.Files(), match));
+  EXPECT_FALSE(IsFilePresent(machine_.Files(), dropper_));
+  EXPECT_EQ(Quarantined(), std::vector<std::string>{dropper_});
+  const std::string text = out_.str();
+  EXPECT_EQ(text.substr(text.find("Quarantined:")),
+            "Quarantined: 1\nCleaned: 1\nLeft in place: " + match +
+                " (locked: found through a wildcard or a name pattern, left for a person to judge)\n");
+
+  EXPECT_EQ(Run({"--fix", "--json"}), 1);
+  EXPECT_NE(out_.str().find("\"cleaned\": 0, \"leftInPlace\": [\"C:\\\\Windows\\\\demo-2024.tmp\"],"),
+            std::string::npos)
+      << out_.str();
 }
 
 TEST_F(ScanRemedyCommandTest, FixCommandScansThenFixes) {

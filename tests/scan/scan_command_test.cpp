@@ -65,7 +65,8 @@ TEST_F(ScanCommandTest, FindsEndsAndReports) {
                             "Demo.Folder\tC:\\Windows\\DemoFolder\tfolder\n"
                             "Demo.Folder\tC:\\Windows\\DemoFolder\\inside.txt\tfile in folder\n"
                             "Database: Test database 2024-06-01 ........\n"
-                            "Result: found 3 alerts, alert count 3; no process was ended (--no-terminate)\n");
+                            "Result: 3 items found (listed above), 3 dangerous files counted; no process was ended "
+                            "(--no-terminate)\n");
 
   EXPECT_EQ(Run({"--json"}), 1);
   EXPECT_FALSE(Running(90));

@@ -9,6 +9,8 @@
 set -u
 wine=$1 cli=$2 db=$3 prefix=$4 work=$5
 export SENTREL_WINEPREFIX=$prefix
+# shellcheck source=SCRIPTDIR/../../scripts/wine-prefix.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-prefix.sh"
 rm -rf "$work" && mkdir -p "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -21,12 +23,8 @@ run() {
   [ "$code" -eq "$expected" ] || fail "sentrel-cli $* exited $code, expected $expected: $(cat "$work/err") $(cat "$work/out")"
 }
 contains() { grep -qF -- "$1" "$work/out" || fail "$2: no line with [$1] in: $(head -c 3000 "$work/out")"; }
-windows_path() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
-host_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 
-temp=$("$wine" cmd /c 'echo %TEMP%' 2>/dev/null | tr -d '\r')
-host_temp=$(host_path "$temp")
-[ -n "$temp" ] && [ -d "$host_temp" ] || { echo "FAIL: the prefix has no temporary folder"; exit 1; }
+read_prefix_folders || exit 1
 
 dropper="$host_temp/sentrel-fix-dropper.exe"
 folder="$host_temp/SentrelFixFolder"

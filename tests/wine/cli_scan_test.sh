@@ -10,6 +10,8 @@
 set -u
 wine=$1 cli=$2 db=$3 sleeper=$4 prefix=$5 work=$6
 export SENTREL_WINEPREFIX=$prefix
+# shellcheck source=SCRIPTDIR/../../scripts/wine-prefix.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-prefix.sh"
 rm -rf "$work" && mkdir -p "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -22,16 +24,8 @@ run() {
   [ "$code" -eq "$expected" ] || fail "sentrel-cli $* exited $code, expected $expected: $(cat "$work/err") $(cat "$work/out")"
 }
 contains() { grep -qF -- "$1" "$work/out" || fail "$2: no line with [$1] in: $(head -c 3000 "$work/out")"; }
-windows_path() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
-host_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 
-temp=$("$wine" cmd /c 'echo %TEMP%' 2>/dev/null | tr -d '\r')
-startup=$("$wine" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' /v StartUp 2>/dev/null |
-          tr -d '\r' | sed -n 's/.*REG_SZ *//p')
-host_temp=$(host_path "$temp")
-host_startup=$(host_path "$startup")
-[ -n "$temp" ] && [ -d "$host_temp" ] || { echo "FAIL: the prefix has no temporary folder"; exit 1; }
-[ -n "$startup" ] || { echo "FAIL: the prefix has no Startup folder"; exit 1; }
+read_prefix_folders || exit 1
 
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 run_value="SentrelScanTest$$"
@@ -87,7 +81,7 @@ contains "E2E.Folder	$temp\\SentrelE2EFolder\\Inner\\note.txt	file in folder" "s
 # Found through the index by its digest: the path is the Run value's program, resolved in lower case.
 lower_temp=$(printf '%s' "$temp" | tr '[:upper:]' '[:lower:]')
 contains "E2E.RunValue	$lower_temp\\sentrel-e2e-run.exe" "scan"
-contains "Result: found 6 alerts, alert count 5; no process was ended (--no-terminate)" "scan"
+contains "Result: 6 items found (listed above), 5 dangerous files counted; no process was ended (--no-terminate)" "scan"
 kill -0 "$dropper_pid" 2>/dev/null || fail "--no-terminate ended the dropper"
 
 run 1 scan --json --database "$database"

@@ -1,0 +1,28 @@
+# shellcheck shell=bash
+# Sourced by the scan demo and the end-to-end tests under Wine: paths inside a Wine
+# prefix of their own. The caller sets $wine to scripts/wine-run.sh and exports
+# SENTREL_WINEPREFIX; the first call creates the prefix.
+#   windows_path HOST_PATH      the prefix's Windows path of a host file
+#   host_path WINDOWS_PATH      the host path of a Windows path inside the prefix
+#   read_prefix_folders         sets temp, windir and startup (the user's temporary,
+#                               Windows and Startup folders) and host_temp, host_windir,
+#                               host_startup; returns 1 with a FAIL line when one is missing
+: "${wine:?set wine to scripts/wine-run.sh before sourcing wine-prefix.sh}"
+
+windows_path() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+host_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
+
+read_prefix_folders() {
+  temp=$("$wine" cmd /c 'echo %TEMP%' 2>/dev/null | tr -d '\r')
+  windir=$("$wine" cmd /c 'echo %windir%' 2>/dev/null | tr -d '\r')
+  startup=$("$wine" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' /v StartUp \
+            2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p')
+  host_temp='' host_windir='' host_startup=''
+  [ -n "$temp" ] && host_temp=$(host_path "$temp")
+  [ -n "$windir" ] && host_windir=$(host_path "$windir")
+  # The Startup folder of a new prefix is named in the registry before it exists on disk.
+  [ -n "$startup" ] && host_startup=$(host_path "$startup")
+  if [ -z "$host_temp" ] || [ ! -d "$host_temp" ]; then echo "FAIL: the prefix has no temporary folder"; return 1; fi
+  if [ -z "$host_windir" ] || [ ! -d "$host_windir" ]; then echo "FAIL: the prefix has no Windows folder"; return 1; fi
+  if [ -z "$host_startup" ]; then echo "FAIL: the prefix has no Startup folder"; return 1; fi
+}
