@@ -13,7 +13,7 @@ echo "== sentrel-db.exe under Wine"
 echo "== sentrel-db natively"
 "$here/build/native/src/app/sentrel-db" --version
 "$here/build/native/src/app/sentrel-db" messages | head -n 5
-echo "== the quick scan: sentrel-cli.exe scan on a demo prefix with a harmless demo infection"
+echo "== the quick scan, the fix and the quarantine: sentrel-cli.exe on a demo prefix with a harmless demo infection"
 "$here/scripts/scan-demo.sh"
 echo "== sentrel.exe, the program's windows, under Wine (on the display, or under Xvfb with a screenshot)"
 "$here/scripts/gui-demo.sh"
