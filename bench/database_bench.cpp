@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "db/bzip2_container.h"
 #include "db/scrambler.h"
 #include "db/signature_database.h"
@@ -135,71 +136,13 @@ void ParseWithMacros(benchmark::State& state) {
   }
 }
 
-class BestTimeReporter : public benchmark::ConsoleReporter {
- public:
-  BestTimeReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.iterations == 0) continue;
-      const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-      auto [slot, inserted] = best_.emplace(run.run_name.function_name, seconds);
-      if (!inserted) slot->second = std::min(slot->second, seconds);
-    }
-  }
-
-  double Best(const std::string& name) const {
-    auto found = best_.find(name);
-    return found == best_.end() ? 0.0 : found->second;
-  }
-
- private:
-  std::map<std::string, double> best_;
-};
-
-// The resident set in kB, now or at its high-water mark, from /proc/self/status.
-long StatusKilobytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-  }
-  return -1;
-}
-
 // The peak resident memory that one load adds, in bytes; -1 when the system cannot tell.
 long PeakExtraMemoryOfOneLoad() {
-  // Large blocks straight from the system and back to it, so the resident set follows what is held.
-  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 0);
-  malloc_trim(0);
-  {
-    std::ofstream reset("/proc/self/clear_refs");
-    reset << "5";
-    if (!reset) return -1;
-  }
-  const long before = StatusKilobytes("VmRSS:");
-  long peak = -1;
-  {
-    sentrel::SignatureDatabase database;
-    auto& m = Machine();
-    if (!database.Load(m.machine.GetFileSystem(), m.path).loaded) return -1;
-    peak = StatusKilobytes("VmHWM:");
-  }
-  if (before < 0 || peak < 0) return -1;
-  return (peak - before) * 1024;
-}
-
-bool ReportRatio(const char* label, double ours, double reference, double target) {
-  if (ours <= 0 || reference <= 0) {
-    std::printf("%s: not measured\n", label);
-    return false;
-  }
-  const double ratio = ours / reference;
-  const bool met = ratio <= target;
-  std::printf("%s: %.3f (target <= %.2f) %s\n", label, ratio, target, met ? "met" : "NOT MET");
-  return met;
+  const long before = bench_support::StartPeakMemory();
+  sentrel::SignatureDatabase database;
+  auto& m = Machine();
+  if (!database.Load(m.machine.GetFileSystem(), m.path).loaded) return -1;
+  return bench_support::PeakBytesAbove(before);
 }
 
 }  // namespace
@@ -225,7 +168,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("parse/without_macros", ParseWithoutMacros)->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
-  BestTimeReporter reporter;
+  bench_support::BestRoundReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   // Last, since it changes how the allocator returns memory to the system.
@@ -233,18 +176,19 @@ int main(int argc, char** argv) {
 
   std::printf("\ndatabase text %zu bytes, bzip2 %zu bytes; %d signature lines (best of %d rounds)\n",
               DatabaseText().size(), Compressed().size(), kLineCount, kRounds);
-  std::printf("load: ours %.1f ms, libbz2 alone %.1f ms\n", reporter.Best("load/ours") * 1e3,
-              reporter.Best("load/libbz2") * 1e3);
-  std::printf("parse: with macros %.1f ms, without %.1f ms\n", reporter.Best("parse/with_macros") * 1e3,
-              reporter.Best("parse/without_macros") * 1e3);
+  std::printf("load: ours %.1f ms, libbz2 alone %.1f ms\n", reporter.BestSeconds("load/ours") * 1e3,
+              reporter.BestSeconds("load/libbz2") * 1e3);
+  std::printf("parse: with macros %.1f ms, without %.1f ms\n", reporter.BestSeconds("parse/with_macros") * 1e3,
+              reporter.BestSeconds("parse/without_macros") * 1e3);
   if (extraMemory >= 0) {
     std::printf("peak extra memory of one load: %.1f MiB\n", extraMemory / 1048576.0);
   }
-  const bool loadMet =
-      ReportRatio("load time / libbz2 alone", reporter.Best("load/ours"), reporter.Best("load/libbz2"), kLoadTarget);
-  const bool memoryMet = ReportRatio("peak extra memory / text size", static_cast<double>(extraMemory),
-                                     static_cast<double>(DatabaseText().size()), kMemoryTarget);
-  const bool macroMet = ReportRatio("parse with macros / without", reporter.Best("parse/with_macros"),
-                                    reporter.Best("parse/without_macros"), kMacroTarget);
+  const bool loadMet = bench_support::ReportAtMost("load time / libbz2 alone", reporter.BestSeconds("load/ours"),
+                                                   reporter.BestSeconds("load/libbz2"), kLoadTarget);
+  const bool memoryMet = bench_support::ReportAtMost("peak extra memory / text size", static_cast<double>(extraMemory),
+                                                     static_cast<double>(DatabaseText().size()), kMemoryTarget);
+  const bool macroMet =
+      bench_support::ReportAtMost("parse with macros / without", reporter.BestSeconds("parse/with_macros"),
+                                  reporter.BestSeconds("parse/without_macros"), kMacroTarget);
   return loadMet && memoryMet && macroMet ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/file_info.h"
 #include "crypto/md5.h"
 #include "platform/sim/sim_machine.h"
@@ -84,45 +85,6 @@ void OursOverFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBufferLength));
 }
 
-// Keeps each benchmark's best throughput while the console shows every run.
-class BestThroughputReporter : public benchmark::ConsoleReporter {
- public:
-  BestThroughputReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      auto counter = run.counters.find("bytes_per_second");
-      if (counter == run.counters.end()) continue;
-      double& best = best_[run.run_name.function_name];
-      best = std::max(best, static_cast<double>(counter->second));
-    }
-  }
-
-  double Best(const std::string& name) const {
-    auto found = best_.find(name);
-    return found == best_.end() ? 0.0 : found->second;
-  }
-
- private:
-  std::map<std::string, double> best_;
-};
-
-double MiBPerSecond(double bytes_per_second) { return bytes_per_second / (1 << 20); }
-
-// Prints one ratio line; false when the ratio misses the target or a side did not run.
-bool ReportRatio(const char* label, double ours, double reference, double target) {
-  if (ours <= 0 || reference <= 0) {
-    std::printf("%s ratio: not measured\n", label);
-    return false;
-  }
-  const double ratio = ours / reference;
-  const bool met = ratio >= target;
-  std::printf("%s ratio: %.2f (target >= %.2f) %s\n", label, ratio, target, met ? "met" : "NOT MET");
-  return met;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,17 +112,18 @@ int main(int argc, char** argv) {
   }
 
   benchmark::Initialize(&argc, argv);
-  BestThroughputReporter reporter;
+  bench_support::BestRoundReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  const double ours = reporter.Best("md5_buffer/ours");
-  const double openssl = reporter.Best("md5_buffer/openssl");
+  const double ours = reporter.BestThroughput("md5_buffer/ours");
+  const double openssl = reporter.BestThroughput("md5_buffer/openssl");
   std::printf("\nmd5 over 256 MiB buffer: ours %.0f MiB/s, OpenSSL %.0f MiB/s (best of %d rounds)\n",
-              MiBPerSecond(ours), MiBPerSecond(openssl), kRounds);
-  const double file = reporter.Best("md5_file/ours");
-  std::printf("file digest of a 256 MiB file (page cache warm): %.0f MiB/s\n", MiBPerSecond(file));
-  const bool buffer_met = ReportRatio("md5", ours, openssl, kBufferTarget);
-  const bool file_met = ReportRatio("md5 file digest / OpenSSL buffer", file, openssl, kFileTarget);
+              bench_support::MiBPerSecond(ours), bench_support::MiBPerSecond(openssl), kRounds);
+  const double file = reporter.BestThroughput("md5_file/ours");
+  std::printf("file digest of a 256 MiB file (page cache warm): %.0f MiB/s\n", bench_support::MiBPerSecond(file));
+  const bool buffer_met = bench_support::ReportAtLeast("md5 ratio", ours, openssl, kBufferTarget);
+  const bool file_met =
+      bench_support::ReportAtLeast("md5 file digest / OpenSSL buffer ratio", file, openssl, kFileTarget);
   return buffer_met && file_met ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "crypto/blowfish.h"
 #include "crypto/ripemd256.h"
 #include "platform/sim/sim_machine.h"
@@ -131,42 +132,6 @@ void RestoreFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file_length));
 }
 
-// Keeps each benchmark's best throughput while the console shows every run.
-class BestThroughputReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      auto counter = run.counters.find("bytes_per_second");
-      if (counter == run.counters.end()) continue;
-      double& best = best_[run.run_name.function_name];
-      best = std::max(best, static_cast<double>(counter->second));
-    }
-  }
-
-  double Best(const std::string& name) const {
-    auto found = best_.find(name);
-    return found == best_.end() ? 0.0 : found->second;
-  }
-
- private:
-  std::map<std::string, double> best_;
-};
-
-double MiBPerSecond(double bytes_per_second) { return bytes_per_second / (1 << 20); }
-
-bool ReportRatio(const char* label, double ours, double reference, double target) {
-  if (ours <= 0 || reference <= 0) {
-    std::printf("%s ratio: not measured\n", label);
-    return false;
-  }
-  const double ratio = ours / reference;
-  const bool met = ratio >= target;
-  std::printf("%s ratio: %.2f (target >= %.2f) %s\n", label, ratio, target, met ? "met" : "NOT MET");
-  return met;
-}
-
 // The resident anonymous (heap and stack) and file-backed memory of the process, in KiB.
 struct Resident {
   long anonymous = 0;
@@ -174,14 +139,7 @@ struct Resident {
 };
 
 Resident ResidentNow() {
-  Resident resident;
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("RssAnon:", 0) == 0) resident.anonymous = std::atol(line.c_str() + 8);
-    if (line.rfind("RssFile:", 0) == 0) resident.file = std::atol(line.c_str() + 8);
-  }
-  return resident;
+  return {bench_support::StatusKilobytes("RssAnon:"), bench_support::StatusKilobytes("RssFile:")};
 }
 
 // Stores and restores the file once while every pump samples the memory; prints the growth of each kind.
@@ -259,21 +217,22 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("quarantine/restore", RestoreFile)->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&arg_count, args.data());
-  BestThroughputReporter reporter;
+  bench_support::BestRoundReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  const double ours = reporter.Best("blowfish_ecb/ours");
-  const double openssl = reporter.Best("blowfish_ecb/openssl");
-  const double store = reporter.Best("quarantine/store");
-  const double restore = reporter.Best("quarantine/restore");
+  const double ours = reporter.BestThroughput("blowfish_ecb/ours");
+  const double openssl = reporter.BestThroughput("blowfish_ecb/openssl");
+  const double store = reporter.BestThroughput("quarantine/store");
+  const double restore = reporter.BestThroughput("quarantine/restore");
   std::printf("\nblowfish ECB over %zu MiB: ours %.0f MiB/s, OpenSSL %.0f MiB/s (best of %d rounds)\n",
-              kCipherBufferLength >> 20, MiBPerSecond(ours), MiBPerSecond(openssl), kRounds);
+              kCipherBufferLength >> 20, bench_support::MiBPerSecond(ours), bench_support::MiBPerSecond(openssl),
+              kRounds);
   std::printf("quarantine of a %zu MiB file: store %.0f MiB/s, restore %.0f MiB/s\n", file_length >> 20,
-              MiBPerSecond(store), MiBPerSecond(restore));
-  const bool cipher_met = ReportRatio("blowfish ECB", ours, openssl, kCipherTarget);
-  const bool store_met = ReportRatio("store / OpenSSL ECB", store, openssl, kFileTarget);
-  const bool restore_met = ReportRatio("restore / OpenSSL ECB", restore, openssl, kFileTarget);
+              bench_support::MiBPerSecond(store), bench_support::MiBPerSecond(restore));
+  const bool cipher_met = bench_support::ReportAtLeast("blowfish ECB ratio", ours, openssl, kCipherTarget);
+  const bool store_met = bench_support::ReportAtLeast("store / OpenSSL ECB ratio", store, openssl, kFileTarget);
+  const bool restore_met = bench_support::ReportAtLeast("restore / OpenSSL ECB ratio", restore, openssl, kFileTarget);
   const bool memory_ok = ReportMemory();
   return cipher_met && store_met && restore_met && memory_ok ? 0 : 1;
 }

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/app.h"
 #include "core/file_info.h"
 #include "crypto/md5.h"
@@ -241,35 +242,13 @@ int ProbeFloor() {
 
 sentrel::QuickScanOutcome ScanOnce(sentrel::MemoryScanView& view) { return sentrel::RunQuickScan(Scanned().app, view); }
 
-// The resident set in kB, now or at its high-water mark, from /proc/self/status.
-long StatusKilobytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-  }
-  return -1;
-}
-
 // The peak resident memory that one scan adds, in bytes; -1 when the system cannot tell.
 long PeakExtraMemoryOfOneScan() {
-  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 0);
-  malloc_trim(0);
   Scanned().StartProcesses();
-  {
-    std::ofstream reset("/proc/self/clear_refs");
-    reset << "5";
-    if (!reset) return -1;
-  }
-  const long before = StatusKilobytes("VmRSS:");
-  {
-    sentrel::MemoryScanView view(Scanned().app);
-    ScanOnce(view);
-  }
-  const long peak = StatusKilobytes("VmHWM:");
-  if (before < 0 || peak < 0) return -1;
-  return (peak - before) * 1024;
+  const long before = bench_support::StartPeakMemory();
+  sentrel::MemoryScanView view(Scanned().app);
+  ScanOnce(view);
+  return bench_support::PeakBytesAbove(before);
 }
 
 // The index's machine: 300 running programs of 1 MiB each.
@@ -303,12 +282,6 @@ class NoSources : public sentrel::IndexSources {
   std::vector<std::string> ServicePaths() override { return {}; }
   std::vector<std::string> SystemIniLines() override { return {}; }
 };
-
-bool ReportAtMost(const char* label, double ratio, double target) {
-  const bool met = ratio > 0 && ratio <= target;
-  std::printf("%s: %.3f (target <= %.2f) %s\n", label, ratio, target, met ? "met" : "NOT MET");
-  return met;
-}
 
 }  // namespace
 
@@ -366,7 +339,7 @@ int main() {
 
   std::printf("\nquick scan %.3f s, its file-present probes alone %.3f s (best of %d rounds)\n", bestScan, bestFloor,
               kRounds);
-  bool met = ReportAtMost("scan / file-present probes", bestScan / bestFloor, kScanTarget);
+  bool met = bench_support::ReportAtMost("scan / file-present probes", bestScan, bestFloor, kScanTarget);
   if (extra < 0) {
     std::printf("scan peak memory: not measured\n");
     met = false;
