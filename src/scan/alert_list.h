@@ -24,7 +24,7 @@ struct TFileList {
   std::string name;
   AlertKind kind = AlertKind::kFile;
   int32_t lineIndex = -1;  // the item's line in the alert lines once the scan has ended
-  std::string digest;      // empty for folders
+  std::string digest{};    // empty for folders
 
   bool IsFolderAlert() const { return kind == AlertKind::kFolder; }
   bool IsSubFolder() const { return kind == AlertKind::kSubFolder; }

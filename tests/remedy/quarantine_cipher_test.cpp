@@ -91,7 +91,9 @@ TEST(QuarantineCipherTest, RoundTripsAndChunkedTransformsAgree) {
     const std::string plain = Pattern(length);
     const std::string stored = Store(plain);
     ASSERT_EQ(stored.size(), length);
-    if (length > 0) EXPECT_NE(stored, plain) << length;
+    if (length > 0) {
+      EXPECT_NE(stored, plain) << length;
+    }
     EXPECT_EQ(Restore(stored), plain) << length;
 
     for (size_t piece : {size_t{4096}, size_t{8}}) {

@@ -43,7 +43,7 @@ TEST(NameRangeTest, GeneratesTheRangeAsItsStepsGiveIt) {
       // Capitals are not letters of the range and stay as written.
       {"x??A1?D4?.exe", {"xA1D.exe", "xA2D.exe", "xA3D.exe"}},
       // Neither letters nor numbers: the single name without its marks.
-      {"x??-?+?.exe", {"x-+.exe"}},
+      {"x?\?-?+?.exe", {"x-+.exe"}},  // "?\?" keeps "??-" from reading as a trigraph
       {"x??", {"x"}},
       // Past "z" there is no letter.
       {"x??z1?z2?.exe", {"x1.exe"}},

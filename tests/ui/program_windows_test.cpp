@@ -543,7 +543,9 @@ class ActionDialogTest : public ProgramWindowsTest {
   void PutShowValue(std::optional<RegistryValue> value) {
     auto key = machine_.GetRegistry().OpenKey(RegistryRoot::CurrentUser, kOptionsKey, KeyOpenMode::CreateIfMissing);
     ASSERT_TRUE(key);
-    if (value) ASSERT_TRUE(key->WriteValue("0", *value));
+    if (value) {
+      ASSERT_TRUE(key->WriteValue("0", *value));
+    }
   }
   std::optional<uint32_t> ShowValue() {
     auto key = machine_.GetRegistry().OpenKey(RegistryRoot::CurrentUser, kOptionsKey);

@@ -14,7 +14,7 @@ class SimFileSystem;
 struct SimProcess {
   uint32_t id = 0;
   std::string executable;               // the snapshot's executable field
-  std::optional<std::string> fullPath;  // nothing: the process cannot be opened
+  std::optional<std::string> fullPath{};  // nothing: the process cannot be opened
   bool terminable = true;
   // Holds its executable file as Windows holds a running program's image: the file
   // cannot be written, deleted or replaced until the process ends.
