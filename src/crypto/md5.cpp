@@ -7,23 +7,9 @@
 namespace sentrel {
 namespace {
 
-constexpr size_t kBlockLength = 64;
-
-inline uint32_t LoadLittleEndian32(const uint8_t* bytes) {
-  uint32_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) {
-    word = (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
-  }
-  return word;
-}
-
-inline void StoreLittleEndian32(uint32_t word, uint8_t* bytes) {
-  bytes[0] = static_cast<uint8_t>(word);
-  bytes[1] = static_cast<uint8_t>(word >> 8);
-  bytes[2] = static_cast<uint8_t>(word >> 16);
-  bytes[3] = static_cast<uint8_t>(word >> 24);
-}
+using md4_family::kBlockLength;
+using md4_family::LoadLittleEndian32;
+using md4_family::StoreLittleEndian32;
 
 // The four step kinds. Each step is a = b + rotl(a + f(b, c, d) + word + constant, shift); b is the
 // result of the step just before, so the terms that do not depend on it are added first and only the
@@ -156,41 +142,15 @@ Md5::Md5() { Reset(); }
 
 void Md5::Reset() {
   state_ = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-  total_length_ = 0;
-  pending_length_ = 0;
+  blocks_.Reset();
 }
 
 void Md5::Update(const void* data, size_t length) {
-  if (length == 0) return;  // data may then be null, which memcpy must not see
-  auto bytes = static_cast<const uint8_t*>(data);
-  total_length_ += length;
-  if (pending_length_ != 0) {
-    const size_t taken = std::min(length, kBlockLength - pending_length_);
-    std::memcpy(pending_.data() + pending_length_, bytes, taken);
-    pending_length_ += taken;
-    bytes += taken;
-    length -= taken;
-    if (pending_length_ < kBlockLength) return;
-    CompressBlocks(state_, pending_.data(), 1);
-    pending_length_ = 0;
-  }
-  const size_t whole_blocks = length / kBlockLength;
-  CompressBlocks(state_, bytes, whole_blocks);
-  bytes += whole_blocks * kBlockLength;
-  length -= whole_blocks * kBlockLength;
-  if (length != 0) std::memcpy(pending_.data(), bytes, length);
-  pending_length_ = length;
+  blocks_.Update(data, length, [this](const uint8_t* blocks, size_t count) { CompressBlocks(state_, blocks, count); });
 }
 
 Md5Digest Md5::Finish() {
-  // A 1 bit, zeros up to 56 bytes into the last block, then the message length in bits as 64 bits,
-  // little-endian; the length counts modulo 2^64.
-  const uint64_t bit_length = total_length_ << 3;
-  uint8_t tail[2 * kBlockLength] = {0x80};
-  const size_t tail_length = pending_length_ < 56 ? 64 - pending_length_ : 128 - pending_length_;
-  StoreLittleEndian32(static_cast<uint32_t>(bit_length), tail + tail_length - 8);
-  StoreLittleEndian32(static_cast<uint32_t>(bit_length >> 32), tail + tail_length - 4);
-  Update(tail, tail_length);
+  blocks_.Finish([this](const uint8_t* blocks, size_t count) { CompressBlocks(state_, blocks, count); });
 
   Md5Digest digest;
   for (size_t i = 0; i < 4; ++i) StoreLittleEndian32(state_[i], digest.data() + 4 * i);

@@ -7,18 +7,9 @@
 namespace sentrel {
 namespace {
 
-constexpr size_t kBlockLength = 64;
-
-inline uint32_t LoadLittleEndian32(const uint8_t* bytes) {
-  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
-}
-
-inline void StoreLittleEndian32(uint32_t word, uint8_t* bytes) {
-  bytes[0] = static_cast<uint8_t>(word);
-  bytes[1] = static_cast<uint8_t>(word >> 8);
-  bytes[2] = static_cast<uint8_t>(word >> 16);
-  bytes[3] = static_cast<uint8_t>(word >> 24);
-}
+using md4_family::kBlockLength;
+using md4_family::LoadLittleEndian32;
+using md4_family::StoreLittleEndian32;
 
 // The message word and the rotation of each of the 64 steps, for the left and the right line.
 constexpr uint8_t kLeftWord[64] = {0,  1,  2,  3,  4, 5, 6,  7,  8,  9, 10, 11, 12, 13, 14, 15, 7,  4, 13, 1, 10, 6,
@@ -88,35 +79,19 @@ Ripemd256::Ripemd256() { Reset(); }
 
 void Ripemd256::Reset() {
   state_ = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476, 0x76543210, 0xfedcba98, 0x89abcdef, 0x01234567};
-  total_length_ = 0;
-  pending_length_ = 0;
+  blocks_.Reset();
 }
 
 void Ripemd256::Update(const void* data, size_t length) {
-  if (length == 0) return;  // data may then be null, which memcpy must not see
-  auto bytes = static_cast<const uint8_t*>(data);
-  total_length_ += length;
-  while (length != 0) {
-    const size_t taken = std::min(length, kBlockLength - pending_length_);
-    std::memcpy(pending_.data() + pending_length_, bytes, taken);
-    pending_length_ += taken;
-    bytes += taken;
-    length -= taken;
-    if (pending_length_ < kBlockLength) return;
-    CompressBlock(state_, pending_.data());
-    pending_length_ = 0;
-  }
+  blocks_.Update(data, length, [this](const uint8_t* blocks, size_t count) {
+    for (size_t i = 0; i < count; ++i) CompressBlock(state_, blocks + i * kBlockLength);
+  });
 }
 
 Ripemd256Digest Ripemd256::Finish() {
-  // The padding of MD4: a 1 bit, zeros up to 56 bytes into the last block, then the message length in
-  // bits as 64 bits, little-endian.
-  const uint64_t bit_length = total_length_ << 3;
-  uint8_t tail[2 * kBlockLength] = {0x80};
-  const size_t tail_length = pending_length_ < 56 ? 64 - pending_length_ : 128 - pending_length_;
-  StoreLittleEndian32(static_cast<uint32_t>(bit_length), tail + tail_length - 8);
-  StoreLittleEndian32(static_cast<uint32_t>(bit_length >> 32), tail + tail_length - 4);
-  Update(tail, tail_length);
+  blocks_.Finish([this](const uint8_t* blocks, size_t count) {
+    for (size_t i = 0; i < count; ++i) CompressBlock(state_, blocks + i * kBlockLength);
+  });
 
   Ripemd256Digest digest;
   for (size_t i = 0; i < state_.size(); ++i) StoreLittleEndian32(state_[i], digest.data() + 4 * i);

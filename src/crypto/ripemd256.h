@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "crypto/md4_family_blocks.h"
+
 namespace sentrel {
 
 using Ripemd256Digest = std::array<uint8_t, 32>;
@@ -24,9 +26,7 @@ class Ripemd256 {
   void Reset();
 
   std::array<uint32_t, 8> state_;
-  uint64_t total_length_;  // bytes taken so far
-  std::array<uint8_t, 64> pending_;
-  size_t pending_length_;  // bytes of pending_ in use, always below 64
+  md4_family::Blocks blocks_;
 };
 
 Ripemd256Digest Ripemd256Of(const void* data, size_t length);
