@@ -67,26 +67,27 @@ TForm9::TForm9(App& app, QuarantineStore& store)
   list.AddColumn("Added", 150);
   list.SetBounds({0, 0, 749, 168});
 
+  // In creation order, which a language file follows; they stand left to right as
+  // Clear, Refresh, Close, Restore, Remove, Add.
   struct ButtonDesign {
     const char* name;
     const char* caption;
+    int left;
     int width;
     void (TForm9::*click)();
   };
   const ButtonDesign buttons[] = {
-      {"xpButton5", "Clear Quarantine", 110, &TForm9::xpButton5Click},
-      {"xpButton6", "Refresh", 80, &TForm9::xpButton6Click},
-      {"xpButton1", "Close", 80, &TForm9::xpButton1Click},
-      {"xpButton2", "Restore selected tasks", 150, &TForm9::xpButton2Click},
-      {"xpButton4", "Remove Task", 110, &TForm9::xpButton4Click},
-      {"xpButton3", "Add Task", 110, &TForm9::xpButton3Click},
+      {"xpButton1", "Close", 224, 80, &TForm9::xpButton1Click},
+      {"xpButton2", "Restore selected tasks", 312, 150, &TForm9::xpButton2Click},
+      {"xpButton3", "Add Task", 588, 110, &TForm9::xpButton3Click},
+      {"xpButton4", "Remove Task", 470, 110, &TForm9::xpButton4Click},
+      {"xpButton5", "Clear Quarantine", 8, 120, &TForm9::xpButton5Click},
+      {"xpButton6", "Refresh", 136, 80, &TForm9::xpButton6Click},
   };
-  int left = 8;
   for (const ButtonDesign& design : buttons) {
     auto& button = Add<Button>(design.name, design.caption);
-    button.SetBounds({left, kButtonTop, design.width, kButtonHeight});
+    button.SetBounds({design.left, kButtonTop, design.width, kButtonHeight});
     button.onClick = [this, click = design.click] { (this->*click)(); };
-    left += design.width + 8;
   }
   Add<StatusBar>("Bar1");
   onShow = [this] { FormShow(); };

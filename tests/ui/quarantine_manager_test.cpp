@@ -78,16 +78,25 @@ TEST_F(QuarantineManagerTest, TheWindowAsDesigned) {
   }
   EXPECT_EQ(columns, (std::vector<std::string>{"Filename/400", "Task/150", "Added/150"}));
   EXPECT_TRUE(form_.Get<ListView>("List1").CheckBoxes());
+  // Left to right on the window, without overlapping.
   std::vector<std::string> buttons;
-  int lastLeft = -1;
+  int lastRight = -1;
   for (const char* name : {"xpButton5", "xpButton6", "xpButton1", "xpButton2", "xpButton4", "xpButton3"}) {
     const Button& button = form_.Get<Button>(name);
     buttons.push_back(button.Caption());
-    EXPECT_GT(button.Bounds().left, lastLeft) << name << " stands left to right";
-    lastLeft = button.Bounds().left;
+    EXPECT_GT(button.Bounds().left, lastRight) << name;
+    lastRight = button.Bounds().left + button.Bounds().width;
   }
+  EXPECT_LE(lastRight, form_.Frame().clientWidth);
   EXPECT_EQ(buttons, (std::vector<std::string>{"Clear Quarantine", "Refresh", "Close", "Restore selected tasks",
                                                "Remove Task", "Add Task"}));
+  // Created in the order a language file gives their captions.
+  std::vector<std::string> created;
+  for (const Control& control : form_.Controls()) {
+    if (control.Kind() == ControlKind::kButton) created.push_back(control.Name());
+  }
+  EXPECT_EQ(created,
+            (std::vector<std::string>{"xpButton1", "xpButton2", "xpButton3", "xpButton4", "xpButton5", "xpButton6"}));
   EXPECT_EQ(form_.Get<StatusBar>("Bar1").PanelCount(), 0);
 }
 
