@@ -12,7 +12,20 @@
 windows_path() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 host_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 
+# Now and then the first Wine commands of a session answer nothing, and a prefix seems
+# to lack its temporary folder; a missing folder is asked for again before it counts.
 read_prefix_folders() {
+  local attempt
+  for attempt in 1 2 3; do
+    [ "$attempt" -gt 1 ] && sleep 1
+    read_prefix_folders_once && return 0
+  done
+  echo "FAIL: the prefix has no $missing_folder folder"
+  return 1
+}
+
+# Sets missing_folder to the first folder it cannot find.
+read_prefix_folders_once() {
   temp=$("$wine" cmd /c 'echo %TEMP%' 2>/dev/null | tr -d '\r')
   windir=$("$wine" cmd /c 'echo %windir%' 2>/dev/null | tr -d '\r')
   startup=$("$wine" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' /v StartUp \
@@ -22,7 +35,7 @@ read_prefix_folders() {
   [ -n "$windir" ] && host_windir=$(host_path "$windir")
   # The Startup folder of a new prefix is named in the registry before it exists on disk.
   [ -n "$startup" ] && host_startup=$(host_path "$startup")
-  if [ -z "$host_temp" ] || [ ! -d "$host_temp" ]; then echo "FAIL: the prefix has no temporary folder"; return 1; fi
-  if [ -z "$host_windir" ] || [ ! -d "$host_windir" ]; then echo "FAIL: the prefix has no Windows folder"; return 1; fi
-  if [ -z "$host_startup" ]; then echo "FAIL: the prefix has no Startup folder"; return 1; fi
+  if [ -z "$host_temp" ] || [ ! -d "$host_temp" ]; then missing_folder=temporary; return 1; fi
+  if [ -z "$host_windir" ] || [ ! -d "$host_windir" ]; then missing_folder=Windows; return 1; fi
+  if [ -z "$host_startup" ]; then missing_folder=Startup; return 1; fi
 }
