@@ -73,6 +73,7 @@ enum class Change {
   kImages,  // image list contents, or the image list a list view draws from
   kPopup,   // a menu asks to be shown now
   kFocus,   // the form's focused control
+  kRaise,   // the form, shown already, comes to the front
 };
 
 struct ChangeNotice {

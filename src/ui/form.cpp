@@ -32,7 +32,10 @@ void Form::SetCursor(Cursor cursor) {
 
 // onShow runs each time the window becomes visible, not when an open window is shown again.
 void Form::Show() {
-  if (visible_) return;
+  if (visible_) {
+    Notify(nullptr, Change::kRaise);
+    return;
+  }
   visible_ = true;
   Notify(nullptr, Change::kVisible);
   if (onShow) onShow();

@@ -56,6 +56,8 @@ class Form {
   Form* Owner() const { return owner_; }
   void SetOwner(Form* owner) { owner_ = owner; }
 
+  // Shows the window and runs onShow; a window already shown only comes to the front,
+  // so a button that opens a window never leaves it hidden behind another.
   void Show();
   void Hide();
   bool Close();

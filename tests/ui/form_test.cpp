@@ -135,6 +135,18 @@ TEST(FormTest, FocusEnteringAContainerFromOutsideRunsItsOnEnter) {
   EXPECT_EQ(form.Focused(), &pages);
 }
 
+TEST(FormTest, ShowingAShownWindowRaisesItWithoutShowingItAgain) {
+  TNestedForm form;
+  int shown = 0;
+  form.onShow = [&] { ++shown; };
+  std::vector<Change> notices;
+  form.SetObserver([&](const ChangeNotice& notice) { notices.push_back(notice.what); });
+  form.Show();
+  form.Show();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(notices, (std::vector<Change>{Change::kVisible, Change::kRaise}));
+}
+
 TEST(FormTest, ObserverHearsEachChangeOnceAndNothingForUnchangedState) {
   TNestedForm form;
   std::vector<ChangeNotice> notices;

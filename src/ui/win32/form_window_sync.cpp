@@ -42,6 +42,10 @@ void FormWindow::ApplyToForm(Change what) {
     case Change::kEnabled:
       window.Enable(form_.Enabled());
       break;
+    case Change::kRaise:
+      if (::IsIconic(window_)) window.Show(SW_RESTORE);
+      ::SetForegroundWindow(window_);
+      break;
     case Change::kCursor: {
       POINT cursor = {};
       ::GetCursorPos(&cursor);

@@ -450,6 +450,15 @@ void Probe::CheckQuarantineManager(DWORD id, HWND main, const std::string& folde
   Check(PressAndWait(manager, "Refresh", [&] { return ListViewRows(list).empty(); }),
         "after Refresh the restored file is no longer listed");
 
+  // The manager is not modal: behind the main window, the Quarantine button brings it back.
+  ::SetForegroundWindow(main);
+  if (Check(WaitUntil([&] { return ::GetForegroundWindow() == main; }, kActionTimeoutMs),
+            "the main window can come in front of the manager")) {
+    Press(VisibleButton(main, "Quarantine"));
+    Check(WaitUntil([&] { return ::GetForegroundWindow() == manager; }, kActionTimeoutMs),
+          "Quarantine again brings the open manager to the front");
+  }
+
   Press(VisibleButton(manager, "Clear Quarantine"));
   AnswerBox(id, "Question", "Do you want to clear quarantine?", IDYES);
   AnswerBox(id, "Sentrel Pro v4 - SE", "Quarantine cleared!", IDOK);
