@@ -7,6 +7,8 @@
 # Usage: cli_listings_test.sh <wine-run.sh> <sentrel-cli.exe> <scratch folder>
 set -u
 wine=$1 cli=$2 work=$3
+# shellcheck source=SCRIPTDIR/../../scripts/wine-prefix.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-prefix.sh"
 rm -rf "$work" && mkdir -p "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -25,9 +27,9 @@ run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 value="SentrelProbe$$"
 command='C:\Probe Folder\probe.exe /tray'
 "$wine" reg add "$run_key" /v "$value" /t REG_SZ /d "$command" /f >/dev/null 2>&1 || fail "cannot add the Run value"
-startup=$("$wine" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' /v StartUp 2>/dev/null |
-          tr -d '\r' | sed -n 's/.*REG_SZ *//p')
-host=$("$wine" winepath -u "$startup" 2>/dev/null | tr -d '\r')
+# Asked again when a first Wine command of the session answers nothing.
+host=''
+read_prefix_folders && host=$host_startup
 probe_file="sentrel-probe-$$.bat"
 cleanup() {
   "$wine" reg delete "$run_key" /v "$value" /f >/dev/null 2>&1
