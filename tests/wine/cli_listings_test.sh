@@ -9,19 +9,8 @@ set -u
 wine=$1 cli=$2 work=$3
 # shellcheck source=SCRIPTDIR/../../scripts/wine-prefix.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-prefix.sh"
-rm -rf "$work" && mkdir -p "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# run <expected exit code> <arguments...>: leaves the output in $work/out
-run() {
-  local expected=$1; shift
-  "$wine" "$cli" "$@" >"$work/out" 2>"$work/err"
-  local code=$?
-  [ "$code" -eq "$expected" ] || fail "sentrel-cli $* exited $code, expected $expected: $(cat "$work/err")"
-}
-contains() { grep -qF -- "$1" "$work/out" || fail "$2: no line with [$1] in: $(head -c 2000 "$work/out")"; }
-valid_json() { python3 -m json.tool "$work/out" >/dev/null 2>&1 || fail "$1: not valid JSON: $(head -c 2000 "$work/out")"; }
+# shellcheck source=SCRIPTDIR/cli_checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/cli_checks.sh"
 
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 value="SentrelProbe$$"

@@ -12,18 +12,8 @@ wine=$1 cli=$2 db=$3 sleeper=$4 prefix=$5 work=$6
 export SENTREL_WINEPREFIX=$prefix
 # shellcheck source=SCRIPTDIR/../../scripts/wine-prefix.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-prefix.sh"
-rm -rf "$work" && mkdir -p "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# run <expected exit code> <arguments...>: leaves the output in $work/out
-run() {
-  local expected=$1; shift
-  "$wine" "$cli" "$@" >"$work/out" 2>"$work/err"
-  local code=$?
-  [ "$code" -eq "$expected" ] || fail "sentrel-cli $* exited $code, expected $expected: $(cat "$work/err") $(cat "$work/out")"
-}
-contains() { grep -qF -- "$1" "$work/out" || fail "$2: no line with [$1] in: $(head -c 3000 "$work/out")"; }
+# shellcheck source=SCRIPTDIR/cli_checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/cli_checks.sh"
 
 read_prefix_folders || exit 1
 
