@@ -31,8 +31,8 @@
 #include "db/scrambler.h"
 #include "db/signature_database.h"
 #include "db/signature_line.h"
+#include "paths/folder_macros.h"
 #include "platform/sim/sim_machine.h"
-#include "scan/folder_macros.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "core/file_info.h"
 #include "crypto/md5.h"
+#include "paths/file_info.h"
 #include "platform/sim/sim_machine.h"
 
 namespace {

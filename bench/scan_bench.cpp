@@ -25,17 +25,17 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "core/app.h"
-#include "core/file_info.h"
+#include "core/scripted_prompter.h"
 #include "crypto/md5.h"
 #include "db/signature_reader.h"
+#include "engine/app.h"
+#include "paths/file_info.h"
 #include "platform/sim/sim_machine.h"
-#include "report/startup_process_index.h"
 #include "scan/name_range.h"
 #include "scan/quick_scan.h"
 #include "scan/scan_view.h"
+#include "scan/startup_process_index.h"
 #include "scan/wildcard_list.h"
-#include "ui/scripted_prompter.h"
 
 namespace {
 

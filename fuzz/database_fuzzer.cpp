@@ -13,8 +13,8 @@
 #include "db/signature_database.h"
 #include "db/signature_lint.h"
 #include "db/signature_reader.h"
+#include "paths/system_folders.h"
 #include "platform/sim/sim_machine.h"
-#include "scan/system_folders.h"
 
 namespace {
 

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds every build and runs every test: the native unit and
 # contract tests, the same under the sanitizers, and the Windows build's tests under
-# Wine (in a prefix inside build/), and a short fuzz run of the database reader.
+# Wine (in a prefix inside build/), and a short fuzz run of the database reader. First
+# it checks that every include of src/ keeps to the module graph.
 # The 32-bit Windows build is compiled, not run.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$here/scripts/setup.sh"
+echo "== includes: every module includes only the modules it depends on"
+"$here/scripts/check-includes.sh"
 "$here/scripts/build.sh" native asan win64 win32
 
 echo "== tests: native"

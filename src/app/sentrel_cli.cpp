@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/listing_commands.h"
+#include "app/quarantine_command.h"
+#include "app/scan_command.h"
 #include "core/tool_dispatch.h"
 #include "core/version.h"
 #include "platform/win32/win32_platform.h"
-#include "remedy/quarantine_command.h"
-#include "scan/scan_command.h"
-#include "sysinfo/listing_commands.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "core/app.h"
-#include "core/program_entry.h"
+#include "engine/app.h"
+#include "engine/program_entry.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/program_windows.h"
 #include "ui/win32/win32_ui.h"

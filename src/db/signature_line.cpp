@@ -1,7 +1,7 @@
 #include "db/signature_line.h"
 
 #include "core/text.h"
-#include "scan/folder_macros.h"
+#include "paths/folder_macros.h"
 
 namespace sentrel {
 namespace {

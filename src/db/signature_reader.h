@@ -9,8 +9,8 @@
 
 #include "db/signature_database.h"
 #include "db/signature_line.h"
-#include "scan/folder_macros.h"
-#include "scan/system_folders.h"
+#include "paths/folder_macros.h"
+#include "paths/system_folders.h"
 
 namespace sentrel {
 

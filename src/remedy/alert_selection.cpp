@@ -1,7 +1,7 @@
 #include "remedy/alert_selection.h"
 
-#include "core/app.h"
 #include "core/text.h"
+#include "scan/scan_context.h"
 #include "scan/scan_view.h"
 
 namespace sentrel {
@@ -15,7 +15,7 @@ bool IsSelectedFile(const TFileList& item, ScanView& view) {
 // The mark is matched in any letter case: a hand-edited database may spell it so.
 bool IsLockedAlert(const TFileList& item) { return ContainsNoCase(item.name, kLockMark); }
 
-MessageAnswer ShowTopmostBox(App& app, MessageRequest request) {
+MessageAnswer ShowTopmostBox(ScanContext& app, MessageRequest request) {
   request.topmost = true;
   request.foreground = true;
   return app.GetPrompter().Show(request);

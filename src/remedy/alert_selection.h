@@ -1,12 +1,12 @@
 // Which alert items the fix and the quarantine act on, and the message boxes they show.
 #pragma once
 
+#include "core/prompter.h"
 #include "scan/alert_list.h"
-#include "ui/prompter.h"
 
 namespace sentrel {
 
-class App;
+class ScanContext;
 class ScanView;
 
 // Files only: a file alert whose line is checked, or a file found inside a flagged folder,
@@ -18,6 +18,6 @@ bool IsLockedAlert(const TFileList& item);
 
 // A box of the scan page: no owner, topmost and in front. Callers disable the main window
 // around it.
-MessageAnswer ShowTopmostBox(App& app, MessageRequest request);
+MessageAnswer ShowTopmostBox(ScanContext& app, MessageRequest request);
 
 }  // namespace sentrel

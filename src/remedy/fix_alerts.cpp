@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string_view>
 
-#include "core/app.h"
-#include "core/file_info.h"
 #include "core/text.h"
+#include "paths/file_info.h"
 #include "platform/file_system.h"
 #include "remedy/alert_selection.h"
 #include "remedy/fix_timer.h"
+#include "scan/scan_context.h"
 #include "scan/scan_view.h"
 #include "sysinfo/process_list.h"
 #include "sysinfo/startup_entries.h"
@@ -46,7 +46,7 @@ constexpr std::string_view kStatisticsPrefix = "!Infected ";
 
 class FixRun {
  public:
-  FixRun(App& app, ScanView& view, FixTimer& timer)
+  FixRun(ScanContext& app, ScanView& view, FixTimer& timer)
       : app_(app),
         view_(view),
         timer_(timer),
@@ -203,7 +203,7 @@ class FixRun {
     view_.SetStatus(Message(aborted ? msg::kFixAborted : msg::kFixFinished));
   }
 
-  App& app_;
+  ScanContext& app_;
   ScanView& view_;
   FixTimer& timer_;
   FileSystem& files_;
@@ -213,7 +213,9 @@ class FixRun {
 
 }  // namespace
 
-FixOutcome FixSelectedAlerts(App& app, ScanView& view, FixTimer& timer) { return FixRun(app, view, timer).Run(); }
+FixOutcome FixSelectedAlerts(ScanContext& app, ScanView& view, FixTimer& timer) {
+  return FixRun(app, view, timer).Run();
+}
 
 std::string FormatCleanedLine(const std::string& text, double seconds) {
   const size_t at = text.find("%f");

@@ -8,7 +8,7 @@
 
 namespace sentrel {
 
-class App;
+class ScanContext;
 class FixTimer;
 class ScanView;
 
@@ -17,7 +17,7 @@ struct FixOutcome {
   bool aborted = false;
 };
 
-FixOutcome FixSelectedAlerts(App& app, ScanView& view, FixTimer& timer);
+FixOutcome FixSelectedAlerts(ScanContext& app, ScanView& view, FixTimer& timer);
 
 // A cleaned file's line: the text with its "%f" replaced by the seconds, two decimals.
 std::string FormatCleanedLine(const std::string& text, double seconds);

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/app.h"
-#include "core/file_info.h"
 #include "core/text.h"
+#include "paths/file_info.h"
 #include "remedy/alert_selection.h"
 #include "remedy/quarantine_store.h"
+#include "scan/scan_context.h"
 #include "scan/scan_view.h"
 #include "sysinfo/process_list.h"
 
@@ -30,7 +30,7 @@ constexpr int kCleanWithFix = 137;
 
 }  // namespace
 
-QuarantineAlertsOutcome QuarantineSelectedAlerts(App& app, ScanView& view, QuarantineStore& store,
+QuarantineAlertsOutcome QuarantineSelectedAlerts(ScanContext& app, ScanView& view, QuarantineStore& store,
                                                  const std::function<void()>& offerFix) {
   SystemInfo& system = app.GetPlatform().GetSystemInfo();
   FileSystem& files = app.GetPlatform().GetFileSystem();

@@ -6,7 +6,7 @@
 
 namespace sentrel {
 
-class App;
+class ScanContext;
 class QuarantineStore;
 class ScanView;
 
@@ -17,7 +17,7 @@ struct QuarantineAlertsOutcome {
 
 // offerFix asks whether to fix the selection now (the Fix button's question); it runs
 // at the end, after an abort too.
-QuarantineAlertsOutcome QuarantineSelectedAlerts(App& app, ScanView& view, QuarantineStore& store,
+QuarantineAlertsOutcome QuarantineSelectedAlerts(ScanContext& app, ScanView& view, QuarantineStore& store,
                                                  const std::function<void()>& offerFix);
 
 }  // namespace sentrel

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
-#include "core/file_info.h"
+#include "core/prompter.h"
 #include "core/text.h"
 #include "db/signature_reader.h"
-#include "report/startup_process_index.h"
+#include "paths/file_info.h"
 #include "scan/name_patterns.h"
 #include "scan/name_range.h"
 #include "scan/resolved_index.h"
 #include "scan/running_process_finder.h"
+#include "scan/scan_context.h"
 #include "scan/scan_view.h"
+#include "scan/startup_process_index.h"
 #include "scan/wildcard_list.h"
-#include "ui/prompter.h"
 
 namespace sentrel {
 namespace {
@@ -51,7 +51,7 @@ enum class Next { kGoOn, kNextLine, kEnd };
 
 class QuickScan {
  public:
-  QuickScan(App& app, ScanView& view, QuickScanOptions options)
+  QuickScan(ScanContext& app, ScanView& view, QuickScanOptions options)
       : app_(app),
         view_(view),
         files_(app.GetPlatform().GetFileSystem()),
@@ -312,7 +312,7 @@ class QuickScan {
     view_.SetStatus(Message(app_.abortRequested ? msg::kAborted : msg::kFinished));
   }
 
-  App& app_;
+  ScanContext& app_;
   ScanView& view_;
   FileSystem& files_;
   SystemInfo& system_;
@@ -328,7 +328,7 @@ class QuickScan {
 
 }  // namespace
 
-QuickScanOutcome RunQuickScan(App& app, ScanView& view, QuickScanOptions options) {
+QuickScanOutcome RunQuickScan(ScanContext& app, ScanView& view, QuickScanOptions options) {
   return QuickScan(app, view, options).Run();
 }
 

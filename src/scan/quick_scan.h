@@ -11,7 +11,7 @@
 
 namespace sentrel {
 
-class App;
+class ScanContext;
 class ScanView;
 
 struct QuickScanOptions {
@@ -25,6 +25,6 @@ struct QuickScanOutcome {
   int32_t alertCount = 0;
 };
 
-QuickScanOutcome RunQuickScan(App& app, ScanView& view, QuickScanOptions options = {});
+QuickScanOutcome RunQuickScan(ScanContext& app, ScanView& view, QuickScanOptions options = {});
 
 }  // namespace sentrel

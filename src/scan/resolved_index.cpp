@@ -1,6 +1,6 @@
 #include "scan/resolved_index.h"
 
-#include "scan/file_reference.h"
+#include "paths/file_reference.h"
 
 namespace sentrel {
 

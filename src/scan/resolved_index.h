@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "paths/system_folders.h"
 #include "platform/file_system.h"
-#include "report/startup_index.h"
-#include "scan/system_folders.h"
+#include "scan/startup_index.h"
 
 namespace sentrel {
 

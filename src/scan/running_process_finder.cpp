@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/file_info.h"
 #include "core/text.h"
+#include "paths/file_info.h"
 #include "sysinfo/process_list.h"
 
 namespace sentrel {

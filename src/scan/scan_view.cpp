@@ -4,7 +4,7 @@
 
 namespace sentrel {
 
-MemoryScanView::MemoryScanView(App& app) : app_(app), sources_(app) {}
+MemoryScanView::MemoryScanView(SystemContext& app) : app_(app), sources_(app) {}
 
 void MemoryScanView::AddAlertLine(const std::string& text, bool checked, bool enabled) {
   alertLines.push_back({text, checked, enabled});

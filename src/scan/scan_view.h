@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "report/startup_process_index.h"
+#include "scan/startup_process_index.h"
 
 namespace sentrel {
 
-class App;
+class SystemContext;
 
 class ScanView {
  public:
@@ -59,7 +59,7 @@ struct AlertLine {
 // The scan page kept in memory: for a run without windows, and for tests.
 class MemoryScanView : public ScanView {
  public:
-  explicit MemoryScanView(App& app);
+  explicit MemoryScanView(SystemContext& app);
 
   int AlertLineCount() override { return static_cast<int>(alertLines.size()); }
   void ClearAlertLines() override { alertLines.clear(); }
@@ -90,7 +90,7 @@ class MemoryScanView : public ScanView {
   int uploadsStarted = 0;
 
  private:
-  App& app_;
+  SystemContext& app_;
   MachineIndexSources sources_;
 };
 

@@ -1,7 +1,7 @@
 #include "sysinfo/service_control.h"
 
-#include "core/app.h"
 #include "sysinfo/plain_text.h"
+#include "sysinfo/system_context.h"
 #include "sysinfo/version_info.h"
 
 namespace sentrel {
@@ -87,7 +87,7 @@ bool ListServiceRows(Platform& platform, const std::function<void()>& pump,
   return true;
 }
 
-bool ListServiceRows(App& app, const std::function<void(ServiceRow)>& onRow) {
+bool ListServiceRows(SystemContext& app, const std::function<void(ServiceRow)>& onRow) {
   return ListServiceRows(
       app.GetPlatform(), [&app] { app.PumpMessages(); }, onRow);
 }

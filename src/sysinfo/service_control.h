@@ -13,7 +13,7 @@
 
 namespace sentrel {
 
-class App;
+class SystemContext;
 
 // Images of the service list: a service, and a service whose file is not Microsoft's.
 inline constexpr int kServiceImage = 3;
@@ -58,7 +58,7 @@ bool IsMicrosoftFile(SystemInfo& system, const std::string& path);
 bool ListServiceRows(Platform& platform, const std::function<void()>& pump,
                      const std::function<void(ServiceRow)>& onRow);
 // The same on the App's machine, keeping the App's windows alive.
-bool ListServiceRows(App& app, const std::function<void(ServiceRow)>& onRow);
+bool ListServiceRows(SystemContext& app, const std::function<void(ServiceRow)>& onRow);
 
 // Each waits, within a bound, for the state asked for; true when it was reached.
 bool StartServiceAndWait(Services& services, const std::string& keyName);

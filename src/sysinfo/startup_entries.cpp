@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "core/app.h"
 #include "core/text.h"
 #include "sysinfo/registry_roots.h"
 #include "sysinfo/startup_base.h"
+#include "sysinfo/system_context.h"
 
 namespace sentrel {
 
-void RefreshStartupRecords(App& app) {
+void RefreshStartupRecords(SystemContext& app) {
   app.startupRecords.clear();
   Platform& platform = app.GetPlatform();
   // The flag is read at each write: a report aborted meanwhile stops its sections at once.

@@ -11,14 +11,14 @@
 
 namespace sentrel {
 
-class App;
+class SystemContext;
 
 inline constexpr std::string_view kStartupSectionHead = "Startup files:";
 
 // Empties the App's startup record list and fills it again, one record per string value
 // under the listed keys, in file order of the keys and registry order within a key.
 // While a report is written it also writes the report's startup section.
-void RefreshStartupRecords(App& app);
+void RefreshStartupRecords(SystemContext& app);
 
 // The first record with exactly this value name and data (case counts), or nothing.
 const StartupF* FindStartupRecord(const StartupRecordList& records, std::string_view valueName,

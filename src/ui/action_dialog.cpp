@@ -1,6 +1,6 @@
 #include "ui/action_dialog.h"
 
-#include "core/app.h"
+#include "engine/app.h"
 #include "ui/controls.h"
 #include "ui/heading_label.h"
 #include "ui/main_window.h"

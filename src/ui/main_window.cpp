@@ -3,11 +3,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/app.h"
-#include "core/os_name.h"
-#include "core/program_entry.h"
 #include "db/line_reader.h"
 #include "db/signature_database.h"
+#include "engine/app.h"
+#include "engine/program_entry.h"
+#include "sysinfo/os_name.h"
 #include "ui/controls.h"
 #include "ui/main_window_box.h"
 #include "ui/pictures.h"

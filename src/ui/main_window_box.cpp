@@ -1,6 +1,6 @@
 #include "ui/main_window_box.h"
 
-#include "core/app.h"
+#include "engine/app.h"
 #include "ui/form.h"
 
 namespace sentrel {

@@ -2,7 +2,7 @@
 // the foreground, with the main window disabled while one is up.
 #pragma once
 
-#include "ui/prompter.h"
+#include "core/prompter.h"
 
 namespace sentrel {
 

@@ -1,6 +1,6 @@
 #include "ui/program_windows.h"
 
-#include "core/app.h"
+#include "engine/app.h"
 #include "remedy/fix_alerts.h"
 #include "remedy/quarantine_alerts.h"
 #include "remedy/quarantine_store.h"
@@ -60,7 +60,7 @@ void ProgramWindows::ShowFirstWindow() { welcome_->Show(); }
 std::vector<Form*> ProgramWindows::Windows() const {
   std::vector<Form*> windows;
   for (Form* form : std::initializer_list<Form*>{welcome_.get(), main_.get(), action_.get(), quarantineManager_.get(),
-                                                                 runtimeManager_.get()}) {
+                                                 runtimeManager_.get()}) {
     if (form != nullptr) windows.push_back(form);
   }
   return windows;

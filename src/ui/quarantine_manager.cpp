@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "core/app.h"
-#include "core/file_info.h"
-#include "core/program_entry.h"
+#include "core/prompter.h"
+#include "engine/app.h"
+#include "engine/program_entry.h"
+#include "paths/file_info.h"
 #include "remedy/quarantine_store.h"
 #include "ui/controls.h"
-#include "ui/prompter.h"
 
 namespace sentrel {
 namespace {

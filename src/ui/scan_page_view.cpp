@@ -1,5 +1,6 @@
 #include "ui/scan_page_view.h"
 
+#include "engine/app.h"
 #include "ui/buttons.h"
 #include "ui/item_list.h"
 #include "ui/main_window.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "remedy/fix_timer.h"
-#include "report/startup_process_index.h"
 #include "scan/scan_view.h"
+#include "scan/startup_process_index.h"
 
 namespace sentrel {
 

@@ -1,7 +1,7 @@
 #include "ui/service_list_view.h"
 
-#include "core/app.h"
 #include "core/text.h"
+#include "engine/app.h"
 #include "sysinfo/service_control.h"
 #include "ui/form.h"
 

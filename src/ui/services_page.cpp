@@ -1,6 +1,6 @@
 #include "ui/services_page.h"
 
-#include "core/app.h"
+#include "engine/app.h"
 #include "ui/controls.h"
 #include "ui/service_list_view.h"
 #include "ui/tfrm_main.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/app.h"
+#include "engine/app.h"
 #include "sysinfo/startup_entries.h"
 #include "ui/controls.h"
 #include "ui/main_window_box.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
-#include "core/file_info.h"
 #include "core/text.h"
+#include "engine/app.h"
+#include "paths/file_info.h"
 #include "sysinfo/process_list.h"
 #include "ui/controls.h"
 #include "ui/main_window_box.h"

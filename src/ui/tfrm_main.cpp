@@ -1,10 +1,10 @@
 #include "ui/tfrm_main.h"
 
-#include "core/app.h"
-#include "core/file_info.h"
+#include "core/prompter.h"
+#include "engine/app.h"
+#include "paths/file_info.h"
 #include "sysinfo/ini_startup_lines.h"
 #include "ui/controls.h"
-#include "ui/prompter.h"
 #include "ui/service_list_view.h"
 
 namespace sentrel {

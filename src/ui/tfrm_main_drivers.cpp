@@ -2,11 +2,11 @@
 // drivers and the startup lines of "System.ini" and "Win.ini".
 #include <string>
 
-#include "core/app.h"
+#include "core/prompter.h"
+#include "engine/app.h"
 #include "sysinfo/ini_startup_lines.h"
 #include "sysinfo/keyboard_filters.h"
 #include "ui/controls.h"
-#include "ui/prompter.h"
 #include "ui/tfrm_main.h"
 
 namespace sentrel {

@@ -2,7 +2,7 @@
 // ("Halvorix") is never started, stopped or given another startup type from here.
 #include <string>
 
-#include "core/app.h"
+#include "engine/app.h"
 #include "sysinfo/service_control.h"
 #include "ui/controls.h"
 #include "ui/service_list_view.h"

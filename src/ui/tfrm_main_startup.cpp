@@ -2,7 +2,7 @@
 // lists share with the keyboard filter driver list.
 #include <string>
 
-#include "core/app.h"
+#include "engine/app.h"
 #include "sysinfo/startup_programs.h"
 #include "ui/controls.h"
 #include "ui/tfrm_main.h"

@@ -1,6 +1,6 @@
 #include "ui/welcome_window.h"
 
-#include "core/app.h"
+#include "engine/app.h"
 #include "ui/controls.h"
 #include "ui/pictures.h"
 

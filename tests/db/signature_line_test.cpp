@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "paths/folder_macros.h"
 #include "platform/sim/sim_machine.h"
-#include "scan/folder_macros.h"
 
 namespace sentrel {
 namespace {

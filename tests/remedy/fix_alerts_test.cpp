@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
-#include "core/file_info.h"
 #include "core/text.h"
+#include "engine/app.h"
+#include "paths/file_info.h"
 #include "platform/file_system.h"
 #include "platform/sim/sim_machine.h"
 #include "remedy/fix_timer.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
-#include "core/file_info.h"
+#include "engine/app.h"
+#include "paths/file_info.h"
 #include "platform/sim/sim_machine.h"
 #include "remedy/quarantine_store.h"
 #include "scan/scan_view.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/file_info.h"
+#include "paths/file_info.h"
 #include "platform/sim/sim_machine.h"
-#include "report/startup_index.h"
+#include "scan/startup_index.h"
 
 namespace sentrel {
 namespace {

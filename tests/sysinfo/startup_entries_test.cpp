@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app.h"
+#include "core/scripted_prompter.h"
+#include "engine/app.h"
 #include "platform/sim/sim_machine.h"
-#include "ui/scripted_prompter.h"
 
 namespace sentrel {
 namespace {

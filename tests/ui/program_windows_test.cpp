@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
 #include "core/message_table.h"
-#include "core/program_entry.h"
 #include "db/signature_database.h"
+#include "engine/app.h"
+#include "engine/program_entry.h"
 #include "platform/sim/sim_machine.h"
 #include "ui/action_dialog.h"
 #include "ui/controls.h"

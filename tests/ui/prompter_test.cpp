@@ -1,4 +1,4 @@
-#include "ui/prompter.h"
+#include "core/prompter.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/scripted_prompter.h"
 #include "ui/form.h"
-#include "ui/scripted_prompter.h"
 #include "ui/strict_prompter.h"
 
 namespace sentrel {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/app.h"
+#include "engine/app.h"
 #include "ui/timer.h"
 
 namespace sentrel {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
+#include "engine/app.h"
 #include "platform/sim/sim_machine.h"
 #include "remedy/quarantine_store.h"
 #include "ui/controls.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
 #include "db/signature_database.h"
+#include "engine/app.h"
 #include "platform/sim/sim_machine.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"

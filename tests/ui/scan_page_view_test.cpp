@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
-#include "core/file_info.h"
 #include "db/signature_database.h"
+#include "engine/app.h"
+#include "paths/file_info.h"
 #include "platform/sim/sim_machine.h"
 #include "remedy/quarantine_store.h"
 #include "ui/controls.h"

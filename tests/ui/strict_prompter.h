@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/scripted_prompter.h"
+#include "core/scripted_prompter.h"
 
 namespace sentrel {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/app.h"
+#include "engine/app.h"
 #include "platform/sim/sim_machine.h"
 #include "ui/controls.h"
 #include "ui/strict_prompter.h"

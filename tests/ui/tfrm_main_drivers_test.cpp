@@ -2,7 +2,7 @@
 // lines of "System.ini" and "Win.ini".
 #include <gtest/gtest.h>
 
-#include "core/app.h"
+#include "engine/app.h"
 #include "platform/sim/sim_machine.h"
 #include "sysinfo/keyboard_filters.h"
 #include "ui/controls.h"

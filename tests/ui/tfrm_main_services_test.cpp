@@ -3,7 +3,7 @@
 // service by its path.
 #include <gtest/gtest.h>
 
-#include "core/app.h"
+#include "engine/app.h"
 #include "platform/sim/sim_machine.h"
 #include "ui/controls.h"
 #include "ui/pump_script.h"

@@ -1,7 +1,7 @@
 // The Runtime & Process Manager's startup programs tab, its pop-up menu and its message hook.
 #include <gtest/gtest.h>
 
-#include "core/app.h"
+#include "engine/app.h"
 #include "platform/sim/sim_machine.h"
 #include "ui/controls.h"
 #include "ui/strict_prompter.h"

@@ -4,8 +4,8 @@
 
 #include <functional>
 
+#include "core/prompter.h"
 #include "platform/win32/windows_api.h"
-#include "ui/prompter.h"
 
 namespace sentrel::win32 {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
-#include "core/program_entry.h"
+#include "engine/app.h"
+#include "engine/program_entry.h"
 #include "platform/win32/windows_api.h"
 #include "ui/program_windows.h"
 #include "ui/win32/application_window.h"

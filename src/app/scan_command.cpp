@@ -1,0 +1,200 @@
+#include "app/scan_command.h"
+
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "core/json_text.h"
+#include "core/prompter.h"
+#include "core/tool_dispatch.h"
+#include "engine/app.h"
+#include "remedy/alert_selection.h"
+#include "remedy/fix_alerts.h"
+#include "remedy/fix_timer.h"
+#include "remedy/quarantine_alerts.h"
+#include "remedy/quarantine_store.h"
+#include "scan/quick_scan.h"
+#include "scan/scan_view.h"
+
+namespace sentrel {
+namespace {
+
+constexpr int kExitClean = 0;
+constexpr int kExitFound = 1;
+
+struct ScanArguments {
+  bool json = false;
+  bool terminate = true;
+  bool quarantine = false;  // store every alert file in the quarantine after the scan
+  bool fix = false;         // then remove what was found
+  std::optional<std::string> database;
+};
+
+// What the remedies after the scan did; nothing when they did not run.
+struct RemedyCounts {
+  std::optional<int> quarantined;
+  std::optional<int> cleaned;
+  // The items that are still there after the fix: locked hits, which the fix leaves
+  // alone by design, and whatever would not go.
+  std::vector<const TFileList*> leftInPlace;
+};
+
+std::optional<ScanArguments> ParseArguments(std::span<const std::string> args) {
+  ScanArguments parsed;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--json") {
+      parsed.json = true;
+    } else if (args[i] == "--no-terminate") {
+      parsed.terminate = false;
+    } else if (args[i] == "--quarantine") {
+      parsed.quarantine = true;
+    } else if (args[i] == "--fix") {
+      parsed.fix = true;
+    } else if (args[i] == "--database" && i + 1 < args.size()) {
+      parsed.database = args[++i];
+    } else {
+      return std::nullopt;
+    }
+  }
+  // The remedies end the programs of what they touch.
+  if (!parsed.terminate && (parsed.fix || parsed.quarantine)) return std::nullopt;
+  return parsed;
+}
+
+// Nobody is at a console run to answer the scan's closing boxes: they are passed over,
+// and the log upload it offers is declined.
+class UnattendedPrompter : public Prompter {
+ public:
+  MessageAnswer Show(const MessageRequest& request) override {
+    return request.buttons == MessageButtons::kOk ? MessageAnswer::kOk : MessageAnswer::kNo;
+  }
+  std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
+};
+
+std::string_view KindWord(AlertKind kind) {
+  switch (kind) {
+    case AlertKind::kFile:
+      return "file";
+    case AlertKind::kFolder:
+      return "folder";
+    case AlertKind::kSubFolder:
+      return "sub-folder";
+    case AlertKind::kFileInFolder:
+      return "file in folder";
+  }
+  return "file";
+}
+
+void WriteText(App& app, const QuickScanOutcome& outcome, const std::string& databaseDate, bool terminate,
+               const RemedyCounts& remedies, std::ostream& out) {
+  for (const TFileList& item : app.alerts.Items()) {
+    out << DisplayName(item.name) << '\t' << item.path << '\t' << KindWord(item.kind) << '\n';
+  }
+  out << "Database: " << databaseDate << '\n';
+  if (!outcome.found) {
+    out << "Result: clean\n";
+    return;
+  }
+  // The items are the lines above; the count of dangerous files is the one the alert box
+  // gives, which takes flagged folders but not their sub-folders.
+  out << "Result: " << app.alerts.Count() << (app.alerts.Count() == 1 ? " item" : " items") << " found (listed above), "
+      << outcome.alertCount << " dangerous " << (outcome.alertCount == 1 ? "file" : "files") << " counted"
+      << (terminate ? "" : "; no process was ended (--no-terminate)") << '\n';
+  if (remedies.quarantined) out << "Quarantined: " << *remedies.quarantined << '\n';
+  if (remedies.cleaned) out << "Cleaned: " << *remedies.cleaned << '\n';
+  for (const TFileList* item : remedies.leftInPlace) {
+    out << "Left in place: " << item->path
+        << (IsLockedAlert(*item) ? " (locked: found through a wildcard or a name pattern, left for a person to judge)"
+                                 : " (it could not be removed)")
+        << '\n';
+  }
+}
+
+void WriteJson(App& app, const MemoryScanView& view, const QuickScanOutcome& outcome, const std::string& databaseDate,
+               bool terminate, const RemedyCounts& remedies, std::ostream& out) {
+  out << "{\"database\": " << JsonString(databaseDate) << ", \"found\": " << (outcome.found ? "true" : "false")
+      << ", \"alertCount\": " << outcome.alertCount << ", \"processesEnded\": " << (terminate ? "true" : "false");
+  if (remedies.quarantined) out << ", \"quarantined\": " << *remedies.quarantined;
+  if (remedies.cleaned) {
+    out << ", \"cleaned\": " << *remedies.cleaned << ", \"leftInPlace\": [";
+    const char* separator = "";
+    for (const TFileList* item : remedies.leftInPlace) {
+      out << separator << JsonString(item->path);
+      separator = ", ";
+    }
+    out << "]";
+  }
+  out << ",\n \"alerts\": [";
+  const char* separator = "\n  ";
+  for (const TFileList& item : app.alerts.Items()) {
+    const bool hasLine = item.lineIndex >= 0 && item.lineIndex < static_cast<int>(view.alertLines.size());
+    out << separator << "{\"name\": " << JsonString(DisplayName(item.name))
+        << ", \"signature\": " << JsonString(item.name) << ", \"path\": " << JsonString(item.path)
+        << ", \"kind\": " << JsonString(KindWord(item.kind))
+        << ", \"locked\": " << (item.name.find(kLockMark) != std::string::npos ? "true" : "false")
+        << ", \"digest\": " << JsonString(item.digest)
+        << ", \"line\": " << JsonString(hasLine ? view.alertLines[item.lineIndex].text : std::string()) << "}";
+    separator = ",\n  ";
+  }
+  out << "],\n \"log\": [";
+  separator = "\n  ";
+  for (const std::string& line : view.log) {
+    out << separator << JsonString(line);
+    separator = ",\n  ";
+  }
+  out << "]}\n";
+}
+
+}  // namespace
+
+int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  std::optional<ScanArguments> parsed = ParseArguments(args);
+  if (!parsed) return kToolExitUsage;
+  UnattendedPrompter prompter;
+  App app(platform, prompter);
+  FileSystem& files = platform.GetFileSystem();
+  const std::string path = parsed->database.value_or(DatabasePath(files));
+  DatabaseLoadResult load = app.Database().Load(files, path);
+  if (!load.loaded) {
+    err << "sentrel-cli: cannot read the signature database " << path;
+    if (!load.error.empty()) err << ": " << load.error;
+    err << '\n';
+    return kToolExitError;
+  }
+
+  MemoryScanView view(app);
+  const QuickScanOutcome outcome = RunQuickScan(app, view, {.terminateProcesses = parsed->terminate});
+  RemedyCounts remedies;
+  if (outcome.found && (parsed->quarantine || parsed->fix)) {
+    // Between attempts on a file an ended program needs a moment to let go of it.
+    app.SetMessagePump([] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
+    if (parsed->quarantine) {
+      QuarantineStore store(files, platform.GetSystemInfo(), nullptr);
+      remedies.quarantined = QuarantineSelectedAlerts(app, view, store, nullptr).added;
+    }
+    if (parsed->fix) {
+      ClockFixTimer timer;
+      remedies.cleaned = FixSelectedAlerts(app, view, timer).cleaned;
+      for (const TFileList& item : app.alerts.Items()) {
+        if (files.Attributes(item.path)) remedies.leftInPlace.push_back(&item);
+      }
+    }
+    app.SetMessagePump(nullptr);
+  }
+  const std::string databaseDate = app.Database().ReadDatabaseDate();
+  if (parsed->json) {
+    WriteJson(app, view, outcome, databaseDate, parsed->terminate, remedies, out);
+  } else {
+    WriteText(app, outcome, databaseDate, parsed->terminate, remedies, out);
+  }
+  return outcome.found ? kExitFound : kExitClean;
+}
+
+int FixCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> scanArgs(args.begin(), args.end());
+  scanArgs.push_back("--fix");
+  return ScanCommand(platform, scanArgs, out, err);
+}
+
+}  // namespace sentrel

@@ -1,0 +1,67 @@
+#include "paths/file_reference.h"
+
+#include "core/text.h"
+#include "paths/file_info.h"
+
+namespace sentrel {
+namespace {
+
+void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
+  std::string result;
+  size_t from = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, from)) {
+    result.append(text, from, at - from);
+    result.append(with);
+    from = at + what.size();
+  }
+  result.append(text, from, std::string::npos);
+  text = std::move(result);
+}
+
+std::string ExpandPathTokens(std::string_view reference, SystemFolders& folders) {
+  std::string text = ToLower1252(reference);
+  if (text.find('%') != std::string::npos) {
+    ReplaceAll(text, "%systemroot%", folders.WindowsFolder());
+    ReplaceAll(text, "%systemdir%", folders.SystemFolder());
+    ReplaceAll(text, "%windir%", folders.WindowsFolder());
+    ReplaceAll(text, "%winroot%", folders.WindowsFolder());
+  }
+  std::erase(text, '"');
+  return text;
+}
+
+}  // namespace
+
+std::string ResolveFileReference(std::string_view reference, SystemFolders& folders, FileSystem& files) {
+  std::string text(reference);
+  size_t lastLength = std::string::npos;
+  for (;;) {
+    text = ExpandPathTokens(text, folders);
+    // Every pass strips a character; only a folder that itself holds a token could
+    // make the text grow again, and such a machine must not keep us looping.
+    if (text.empty() || text.size() >= lastLength) return {};
+    lastLength = text.size();
+
+    // A text that holds a drive path names nothing inside the system or the Windows
+    // folder, as no file or folder name there can hold a colon; those probes are spared.
+    const size_t driveColon = text.find(":\\");
+    if (driveColon == std::string::npos) {
+      const std::string inSystem = folders.SystemFolder() + "\\" + text;
+      if (IsFilePresent(files, inSystem)) text = inSystem;
+      const std::string inWindows = folders.WindowsFolder() + "\\" + text;
+      if (IsFilePresent(files, inWindows)) text = inWindows;
+    }
+    if (IsFilePresent(files, text)) return ToLower1252(text);
+    if (driveColon == std::string::npos) return {};
+
+    // From the drive letter on: what comes before it is a program or a quote that
+    // started the command line. Once the text starts there, it was just probed.
+    const size_t from = driveColon == 0 ? 0 : driveColon - 1;
+    std::string fromDrive = text.substr(from);
+    if (from != 0 && IsFilePresent(files, fromDrive)) return ToLower1252(fromDrive);
+    fromDrive.pop_back();
+    text = std::move(fromDrive);
+  }
+}
+
+}  // namespace sentrel

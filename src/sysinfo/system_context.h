@@ -1,0 +1,49 @@
+// The machine and the program-wide state that the listings of what runs and starts need:
+// the first layer of the one program-wide context.
+//
+// The program has one context object, the App that main/WinMain creates, but it is built
+// in layers, one per module that owns part of its state: SystemContext here, ScanContext
+// in scan, and App in engine, each adding to the one below it. A module takes the layer
+// of its own level by reference, so it reaches everything it needs of the program-wide
+// state without naming a module above it, and every caller above can still pass the App.
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include "core/report_log.h"
+#include "platform/platform.h"
+#include "sysinfo/startup_record.h"
+
+namespace sentrel {
+
+class SystemContext {
+ public:
+  explicit SystemContext(Platform& platform) : platform_(platform) {}
+  SystemContext(const SystemContext&) = delete;
+  SystemContext& operator=(const SystemContext&) = delete;
+
+  Platform& GetPlatform() { return platform_; }
+
+  // Lets pending window messages run, so windows stay alive during long loops. The
+  // Win32 build serves it with a message loop pass; tests hook it (an abort at the
+  // Nth pump, a timer tick).
+  void PumpMessages() {
+    if (pump_) pump_();
+  }
+  void SetMessagePump(std::function<void()> pump) { pump_ = std::move(pump); }
+
+  // The report log while the full report is written; sections are written to it only
+  // while reportInProgress is set.
+  bool reportInProgress = false;
+  ReportLog* reportLog = nullptr;
+
+  // The startup list's records, one per row, refilled by every startup list refresh.
+  StartupRecordList startupRecords;
+
+ private:
+  Platform& platform_;
+  std::function<void()> pump_;
+};
+
+}  // namespace sentrel

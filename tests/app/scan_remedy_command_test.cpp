@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/scan_command.h"
+#include "core/tool_dispatch.h"
+#include "db/database_source.h"
+#include "paths/file_info.h"
+#include "platform/sim/sim_machine.h"
+#include "remedy/quarantine_store.h"
+
+namespace sentrel {
+namespace {
+
+constexpr const char* kSource =
+    "Test database 2024-06-01 ........\r\n"
+    "[Start]\r\n"
+    "[Demo.Dropper]:%%WinTemp%%\\demo-dropper.exe\r\n"
+    "[Win32Root]\r\n"
+    "[Demo.Folder]:DemoFolder\\\\\r\n"
+    "_end\r\n";
+
+class ScanRemedyCommandTest : public testing::Test {
+ protected:
+  ScanRemedyCommandTest() {
+    PackResult packed = PackDatabaseSource(kSource);
+    EXPECT_TRUE(packed.fileBytes) << packed.error;
+    if (packed.fileBytes) machine_.Files().PutFile(machine_.Files().ProgramFolder() + "files.dat", *packed.fileBytes);
+    dropper_ = machine_.Files().TempFolder() + "demo-dropper.exe";
+    EXPECT_TRUE(machine_.Files().PutFile(dropper_, "harmless demo program body"));
+    EXPECT_TRUE(machine_.Files().PutFile("C:\\Windows\\DemoFolder\\inside.txt", "harmless demo data"));
+  }
+  int Run(std::vector<std::string> args) {
+    out_.str("");
+    err_.str("");
+    return ScanCommand(machine_, args, out_, err_);
+  }
+  std::vector<std::string> Quarantined() {
+    QuarantineStore store(machine_.Files(), machine_.GetSystemInfo(), nullptr);
+    std::vector<std::string> paths;
+    for (const auto& entry : store.Entries()) paths.push_back(entry.sourcePath);
+    return paths;
+  }
+
+  sim::ScratchRoot root_;
+  sim::SimMachine machine_{root_.Path()};
+  std::string dropper_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(ScanRemedyCommandTest, QuarantineThenFixRemovesWhatWasFound) {
+  machine_.ProcessTable().Add({.id = 90, .executable = "demo-dropper.exe", .fullPath = dropper_, .locksImage = true});
+
+  EXPECT_EQ(Run({"--quarantine", "--fix"}), 1) << "what was found is still reported";
+
+  EXPECT_EQ(Quarantined(), (std::vector<std::string>{dropper_, "C:\\Windows\\DemoFolder\\inside.txt"}));
+  EXPECT_FALSE(IsFilePresent(machine_.Files(), dropper_));
+  EXPECT_FALSE(machine_.Files().Attributes("C:\\Windows\\DemoFolder").has_value());
+  const std::string text = out_.str();
+  EXPECT_EQ(text.substr(text.find("Result:")),
+            "Result: 3 items found (listed above), 3 dangerous files counted\nQuarantined: 2\nCleaned: 3\n");
+}
+
+TEST_F(ScanRemedyCommandTest, FixAloneReportsEachLineInJson) {
+  EXPECT_EQ(Run({"--fix", "--json"}), 1);
+  const std::string json = out_.str();
+  EXPECT_NE(json.find("\"processesEnded\": true, \"cleaned\": 3, \"leftInPlace\": [],"), std::string::npos) << json;
+  EXPECT_EQ(json.find("\"quarantined\""), std::string::npos);
+  EXPECT_NE(json.find("\"line\": \"Clean...[0."), std::string::npos) << json;
+  EXPECT_NE(json.find(": Directory removed C:\\\\Windows\\\\DemoFolder\""), std::string::npos) << json;
+  EXPECT_TRUE(Quarantined().empty());
+}
+
+// A hit found through a wildcard is locked: neither stored nor removed, and the output
+// names it, so that "Cleaned" is not read as the whole of what was found.
+TEST_F(ScanRemedyCommandTest, LockedHitIsLeftInPlaceAndNamed) {
+  PackResult packed = PackDatabaseSource(
+      "Test database 2024-06-01 ........\r\n"
+      "[Start]\r\n"
+      "[Demo.Dropper]:%%WinTemp%%\\demo-dropper.exe\r\n"
+      "[Win32Root]\r\n"
+      "[Demo.Wildcard]:demo-<>.tmp\r\n"
+      "_end\r\n");
+  ASSERT_TRUE(packed.fileBytes) << packed.error;
+  ASSERT_TRUE(machine_.Files().PutFile(machine_.Files().ProgramFolder() + "files.dat", *packed.fileBytes));
+  const std::string match = "C:\\Windows\\demo-2024.tmp";
+  ASSERT_TRUE(machine_.Files().PutFile(match, "harmless demo data"));
+
+  EXPECT_EQ(Run({"--quarantine", "--fix"}), 1);
+  EXPECT_TRUE(IsFilePresent(machine_.Files(), match));
+  EXPECT_FALSE(IsFilePresent(machine_.Files(), dropper_));
+  EXPECT_EQ(Quarantined(), std::vector<std::string>{dropper_});
+  const std::string text = out_.str();
+  EXPECT_EQ(text.substr(text.find("Quarantined:")),
+            "Quarantined: 1\nCleaned: 1\nLeft in place: " + match +
+                " (locked: found through a wildcard or a name pattern, left for a person to judge)\n");
+
+  EXPECT_EQ(Run({"--fix", "--json"}), 1);
+  EXPECT_NE(out_.str().find("\"cleaned\": 0, \"leftInPlace\": [\"C:\\\\Windows\\\\demo-2024.tmp\"],"),
+            std::string::npos)
+      << out_.str();
+}
+
+TEST_F(ScanRemedyCommandTest, FixCommandScansThenFixes) {
+  std::vector<std::string> args = {"--quarantine"};
+  EXPECT_EQ(FixCommand(machine_, args, out_, err_), 1);
+  EXPECT_FALSE(IsFilePresent(machine_.Files(), dropper_));
+  EXPECT_EQ(Quarantined().size(), 2u);
+  EXPECT_NE(out_.str().find("Quarantined: 2\nCleaned: 3\n"), std::string::npos) << out_.str();
+}
+
+TEST_F(ScanRemedyCommandTest, RemediesCannotRunWithoutEndingPrograms) {
+  EXPECT_EQ(Run({"--fix", "--no-terminate"}), kToolExitUsage);
+  EXPECT_EQ(Run({"--no-terminate", "--quarantine"}), kToolExitUsage);
+  EXPECT_TRUE(IsFilePresent(machine_.Files(), dropper_));
+}
+
+}  // namespace
+}  // namespace sentrel

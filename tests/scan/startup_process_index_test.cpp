@@ -1,0 +1,165 @@
+#include "scan/startup_process_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/scripted_prompter.h"
+#include "crypto/md5.h"
+#include "engine/app.h"
+#include "paths/file_info.h"
+#include "platform/sim/sim_machine.h"
+
+namespace sentrel {
+namespace {
+
+constexpr const char* kBody = "more than ten bytes of program";
+constexpr const char* kBodyDigest = "bf77ce1a7be97fa29e98a2e5487385df";
+
+// The inspection lists as a test gives them.
+class FixedSources : public IndexSources {
+ public:
+  std::vector<std::string> StartupFolderCommands() override { return startupFolder; }
+  std::vector<std::string> ServicePaths() override { return services; }
+  std::vector<std::string> SystemIniLines() override { return systemIni; }
+  void ShowProgress(const std::string& path) override { progress.push_back(path); }
+
+  std::vector<std::string> startupFolder, services, systemIni, progress;
+};
+
+class StartupIndexTest : public testing::Test {
+ protected:
+  StartupIndexTest() : app_(machine_, prompter_) {}
+
+  void Put(const std::string& path) { ASSERT_TRUE(machine_.Files().PutFile(path, kBody)); }
+  void LoadReg(const std::string& body) {
+    std::string error;
+    ASSERT_TRUE(machine_.RegistryTree().LoadRegText("Windows Registry Editor Version 5.00\n\n" + body, &error))
+        << error;
+  }
+  std::vector<std::string> Build() {
+    SystemFolders folders(machine_);
+    BuildStartupAndProcessIndex(app_, sources_, folders);
+    return app_.startupIndex.Lines();
+  }
+  std::vector<std::string> Collect() {
+    SystemFolders folders(machine_);
+    CollectClassRegistrationFiles(machine_.GetRegistry(), folders, machine_.GetFileSystem(), app_.classRegistrations);
+    return app_.classRegistrations.Paths();
+  }
+  static std::string Line(const std::string& kind, const std::string& path) {
+    return IndexLine(kind, path, kBodyDigest, 30);
+  }
+
+  sim::ScratchRoot root_;
+  sim::SimMachine machine_{root_.Path()};
+  ScriptedPrompter prompter_;
+  App app_;
+  FixedSources sources_;
+};
+
+TEST_F(StartupIndexTest, OneLinePerFileOfEveryKindSortedAndWithoutCaseDuplicates) {
+  ASSERT_EQ(Md5DigestHex(Md5Of(reinterpret_cast<const unsigned char*>(kBody), 30)), kBodyDigest);
+  for (const char* path : {"C:\\Apps\\run.exe", "C:\\Apps\\starter.exe", "C:\\Apps\\folder.exe", "C:\\Apps\\svc.exe",
+                           "C:\\Apps\\ini.exe", "C:\\Apps\\hook.dll"}) {
+    Put(path);
+  }
+  machine_.ProcessTable().Add({.id = 4, .executable = "run.exe", .fullPath = "C:\\Apps\\run.exe"});
+  machine_.ProcessTable().Add({.id = 5, .executable = "RUN.EXE", .fullPath = "C:\\APPS\\RUN.EXE"});
+  machine_.ProcessTable().Add({.id = 6, .executable = "gone.exe", .fullPath = "C:\\Apps\\gone.exe"});
+  machine_.ProcessTable().Add({.id = 7, .executable = "secret.exe"});  // cannot be opened: no path
+  app_.startupRecords = {{RegistryRoot::CurrentUser, "Run", "a", "\"C:\\Apps\\starter.exe\" /min"},
+                         {RegistryRoot::CurrentUser, "Run", "b", "missing.exe"},
+                         {RegistryRoot::CurrentUser, "Run", "c", "other-missing.exe -x"}};
+  sources_.startupFolder = {"C:\\Apps\\folder.exe", "C:\\Apps\\nothing-here.exe", ""};
+  sources_.services = {"C:\\Apps\\svc.exe -k group"};
+  sources_.systemIni = {"shell=c:\\apps\\ini.exe", "no file"};
+  LoadReg(
+      "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects\\"
+      "{B0}]\n[HKEY_CLASSES_ROOT\\CLSID\\{B0}\\InProcServer32]\n@=\"C:\\\\Apps\\\\hook.dll\"\n");
+
+  EXPECT_EQ(Build(), (std::vector<std::string>{
+                         Line("Clsid ", "c:\\apps\\hook.dll"),
+                         Line("Proc ", "C:\\Apps\\run.exe"),
+                         // Startup values that name no file give one line with an empty path.
+                         IndexLine("RegRun ", "", kEmptyDigest, 0),
+                         Line("RegRun ", "c:\\apps\\starter.exe"),
+                         Line("Service ", "c:\\apps\\svc.exe"),
+                         Line("Startup ", "c:\\apps\\folder.exe"),
+                         Line("System.ini ", "c:\\apps\\ini.exe"),
+                     }));
+  EXPECT_EQ(sources_.progress.front(), "C:\\Apps\\run.exe");
+  EXPECT_EQ(sources_.progress.back(), "c:\\apps\\hook.dll");
+
+  // Every build starts afresh.
+  machine_.ProcessTable().Terminate(4);
+  machine_.ProcessTable().Terminate(5);
+  app_.startupRecords.clear();
+  sources_ = {};
+  EXPECT_EQ(Build(), std::vector<std::string>{Line("Clsid ", "c:\\apps\\hook.dll")});
+}
+
+TEST_F(StartupIndexTest, ProcessesArePumpedBetween) {
+  Put("C:\\Apps\\a.exe");
+  machine_.ProcessTable().Add({.id = 4, .executable = "a.exe", .fullPath = "C:\\Apps\\a.exe"});
+  machine_.ProcessTable().Add({.id = 5, .executable = "a.exe", .fullPath = "C:\\Apps\\a.exe"});
+  sources_.startupFolder = {"x", "y"};
+  sources_.services = {"z"};
+  sources_.systemIni = {"not pumped"};
+  int pumps = 0;
+  app_.SetMessagePump([&pumps] { ++pumps; });
+  Build();
+  EXPECT_EQ(pumps, 5);
+}
+
+TEST_F(StartupIndexTest, ClassRegistrationPointsInTheirOrder) {
+  for (const char* path :
+       {"C:\\Windows\\system32\\load.dll", "C:\\Windows\\system32\\delay.dll", "C:\\Windows\\system32\\local.exe",
+        "C:\\Windows\\system32\\notify.dll", "C:\\Windows\\system32\\sched.dll", "C:\\Windows\\system32\\bho.dll",
+        "C:\\Windows\\system32\\hook.dll", "C:\\Windows\\system32\\init1.dll", "C:\\Windows\\system32\\init2.dll"}) {
+    Put(path);
+  }
+  const std::string hklm = "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows";
+  LoadReg(
+      hklm +
+      " NT\\CurrentVersion\\Windows]\n\"load\"=\"load.dll\"\n\"Number\"=dword:00000001\n"
+      "\"AppInit_DLLs\"=\"init1.dll,init2.dll,absent.dll\"\n" +
+      hklm + "\\CurrentVersion\\ShellServiceObjectDelayLoad]\n\"Delay\"=\"{D0}\"\n" +
+      "[HKEY_CLASSES_ROOT\\CLSID\\{D0}\\InProcServer32]\n@=\"%SystemRoot%\\\\system32\\\\delay.dll\"\n" +
+      "[HKEY_CLASSES_ROOT\\CLSID\\{D0}\\LocalServer32]\n@=\"%SystemRoot%\\\\system32\\\\local.exe /embedding\"\n" +
+      hklm +
+      " NT\\CurrentVersion\\Winlogon\\Notify\\Pack]\n\"DllName\"=\"notify.dll\"\n\"Asynchronous\"=dword:00000000\n" +
+      hklm + "\\CurrentVersion\\Explorer\\SharedTaskScheduler]\n\"{S0}\"=\"a name, not a class\"\n" +
+      "[HKEY_CLASSES_ROOT\\CLSID\\{S0}\\InProcServer32]\n@=\"sched.dll\"\n" + hklm +
+      "\\CurrentVersion\\Explorer\\Browser Helper Objects\\{B0}]\n" +
+      "[HKEY_CLASSES_ROOT\\CLSID\\{B0}\\InProcServer32]\n@=\"bho.dll\"\n\"ThreadingModel\"=\"Apartment\"\n" + hklm +
+      "\\CurrentVersion\\Explorer\\ShellExecuteHooks]\n\"{H0}\"=\"\"\n" +
+      "[HKEY_CLASSES_ROOT\\CLSID\\{H0}\\InProcServer32]\n@=\"hook.dll\"\n" +
+      "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\A Tool]\n"
+      "\"UninstallString\"=\"\\\"C:\\\\Program Files\\\\Tool\\\\uninst.exe\\\" /S\"\n" +
+      "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\B NoCommand]\n");
+
+  const std::string sys = "c:\\windows\\system32\\";
+  EXPECT_EQ(Collect(),
+            (std::vector<std::string>{sys + "load.dll", sys + "delay.dll", sys + "local.exe", sys + "notify.dll",
+                                      sys + "sched.dll", sys + "bho.dll",
+                                      // Hooks registered as values of ShellExecuteHooks are not visited.
+                                      sys + "init1.dll", sys + "init2.dll", "absent.dll",
+                                      // Uninstall commands as written, without quotes; a missing one is empty.
+                                      "C:\\Program Files\\Tool\\uninst.exe /S", ""}));
+
+  // An empty AppInit_DLLs list adds one empty entry, which the index passes over.
+  LoadReg(hklm + " NT\\CurrentVersion\\Windows]\n\"AppInit_DLLs\"=\"\"\n" +
+          "[-HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall]\n");
+  const auto paths = Collect();
+  EXPECT_EQ(paths.back(), "");
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), ""), 1);
+  const auto lines = Build();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Clsid "); }), 6);
+  for (const auto& line : lines) EXPECT_FALSE(line.starts_with("Clsid [")) << line;
+}
+
+}  // namespace
+}  // namespace sentrel
