@@ -6,6 +6,8 @@
 # call, and the project modules that a target_link_libraries(NAME ...) call adds to it count
 # as its dependencies too. A file belongs to the module of the deepest folder that holds it
 # (src/platform/sim/x.cpp to platform/sim, not to platform).
+# The module graph that README.md draws in its Layout section ("module -> dependencies", one
+# line each) must say the same as the CMake files.
 # Prints one line per include that breaks the rule and exits 1 when there is any.
 # Usage: scripts/check-includes.sh [repository root]
 set -euo pipefail
@@ -52,6 +54,25 @@ if [ -z "$graph" ]; then
   exit 2
 fi
 
+# The README's graph, in the same form as the one read from CMake, both sorted.
+normalize() {
+  awk '{
+    delete seen; m = 0
+    for (i = 2; i <= NF; i++) if ($i != "->" && !($i in seen)) { seen[$i] = 1; dep[++m] = $i }
+    for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (dep[j] < dep[i]) { t = dep[i]; dep[i] = dep[j]; dep[j] = t }
+    line = $1
+    for (i = 1; i <= m; i++) line = line " " dep[i]
+    print line
+  }' | sort
+}
+readme_graph=$(awk '/^## /{ layout = ($0 == "## Layout") } layout && /^    [a-z][a-z0-9\/]* +->/' "$root/README.md")
+graph_drift=0
+if ! diff <(normalize <<<"$graph") <(normalize <<<"$readme_graph") >/dev/null; then
+  echo "README.md: the module graph of the Layout section differs from src/CMakeLists.txt (< CMake, > README):"
+  diff <(normalize <<<"$graph") <(normalize <<<"$readme_graph") | grep '^[<>]' || true
+  graph_drift=1
+fi
+
 # Every project include of every file under src/, as "file:line:included path"; then the
 # module of each side, the deepest module folder that holds it.
 cd "$root"
@@ -81,4 +102,5 @@ grep -rHn --include='*.h' --include='*.cpp' -E '^[[:space:]]*#[[:space:]]*includ
     printf "%s:%s: includes %s, but module %s does not depend on module %s\n", file, line, included, own, target
     bad = 1
   }
-  END { exit bad }'
+  END { exit bad }' || exit 1
+exit $graph_drift
