@@ -8,7 +8,8 @@ namespace sentrel {
 
 class FolderMacros;
 
-// A parsed signature line.
+// A parsed signature line. TsVirName ("virus name") is the design's name for the record,
+// after the name it shows; it holds the whole line's meaning, not just the name.
 struct TsVirName {
   std::string FileName;  // the target's file name or absolute path; empty for folder and digest-only lines
   std::string Name;      // the name shown to the user, made up from the target when the line has none

@@ -10,7 +10,8 @@
 
 namespace sentrel {
 
-// One quarantined file.
+// One quarantined file: the design's TQFileList names one entry of the quarantine's list,
+// not a list.
 struct TQFileList {
   std::string sourcePath;  // the full path of the file when it was quarantined; identifies the entry
   std::string storedPath;  // the full path of its stored copy in the quarantine folder

@@ -17,6 +17,8 @@ enum class AlertKind {
   kFileInFolder,  // a file inside a flagged folder; no line of its own
 };
 
+// One alert: a file or folder the scan found. TFileList is the design's name for the item
+// type of the alert list; one TFileList is one item, not a list.
 struct TFileList {
   std::string path;
   // The signature name, or a generated "Sys32." or "Lock:Sys32." name; "Lock:" marks a

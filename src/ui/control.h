@@ -94,6 +94,11 @@ struct Rect {
 
 enum class Cursor { kDefault, kHourGlass };
 
+// The hint "-1" is a mark, not a text: a language file gives no line to a control that
+// carries it, so its caption stays as the program sets it (the database date, the build
+// date, the menu items that are never shown).
+inline constexpr std::string_view kNoTranslationHint = "-1";
+
 class Control {
  public:
   virtual ~Control() = default;
@@ -109,6 +114,7 @@ class Control {
   void SetCaption(std::string caption);
   const std::string& Hint() const { return hint_; }
   void SetHint(std::string hint);
+  void KeepOutOfLanguageFiles() { SetHint(std::string(kNoTranslationHint)); }
   bool ShowHint() const { return showHint_; }
   void SetShowHint(bool show);
   bool Enabled() const { return enabled_; }

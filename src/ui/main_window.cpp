@@ -12,9 +12,9 @@
 #include "ui/main_window_box.h"
 #include "ui/pictures.h"
 #include "ui/services_page.h"
+#include "ui/runtime_manager.h"
 #include "ui/startup_list_page.h"
 #include "ui/task_list_page.h"
-#include "ui/tfrm_main.h"
 
 namespace sentrel {
 namespace {
@@ -102,7 +102,7 @@ void TForm1::BuildDefaultPage(Control& page) {
   auto& group = Add<GroupBox>(page, "GroupBox1", app_.Message(kWelcomeMessage));
   group.SetBounds({166, 4, 431, 42});
   auto& date = Add<Label>(group, "Label2", app_.Message(kDateMessage));
-  date.SetHint("-1");
+  date.KeepOutOfLanguageFiles();
   date.SetBounds({10, 18, 411, 16});
   auto& notes = Add<Memo>(page, "Memo1", /*readOnly=*/true, /*verticalScrollBar=*/true);
   notes.SetLines(kReleaseNotes);
@@ -148,7 +148,7 @@ void TForm1::BuildAboutPage(Control& page) {
   Add<Image>(page, "Image3", pictures::kBanner, /*stretch=*/true).SetBounds({8, 8, 589, 150});
   Add<Image>(page, "Image2", pictures::kShield, /*stretch=*/true).SetBounds({8, 170, 56, 64});
   auto& label = Add<Label>(page, "Label6", "Sentrel Pro - SE (Buld date: 26.11.2012)");
-  label.SetHint("-1");
+  label.KeepOutOfLanguageFiles();
   label.SetBounds({76, 194, 400, 16});
   Add<Button>(page, "Button19", "Back").SetBounds({488, 248, 100, 25});
 }
@@ -159,7 +159,7 @@ void TForm1::BuildMenu() {
   auto item = [&](const char* name, const char* caption, std::function<void()> click) {
     auto& i = Add<MenuItem>(menu, name, caption);
     i.SetVisible(false);
-    i.SetHint("-1");
+    i.KeepOutOfLanguageFiles();
     i.onClick = std::move(click);
   };
   item("mnuFix", "Fix current threats", [this] { Button2Click(); });

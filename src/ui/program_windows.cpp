@@ -8,9 +8,9 @@
 #include "ui/action_dialog.h"
 #include "ui/main_window.h"
 #include "ui/quarantine_manager.h"
+#include "ui/runtime_manager.h"
 #include "ui/scan_page_view.h"
 #include "ui/services_page.h"
-#include "ui/tfrm_main.h"
 #include "ui/welcome_window.h"
 
 namespace sentrel {

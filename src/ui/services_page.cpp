@@ -3,7 +3,7 @@
 #include "engine/app.h"
 #include "ui/controls.h"
 #include "ui/service_list_view.h"
-#include "ui/tfrm_main.h"
+#include "ui/runtime_manager.h"
 
 namespace sentrel {
 

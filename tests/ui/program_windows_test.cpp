@@ -16,8 +16,8 @@
 #include "ui/controls.h"
 #include "ui/main_window.h"
 #include "ui/quarantine_manager.h"
+#include "ui/runtime_manager.h"
 #include "ui/strict_prompter.h"
-#include "ui/tfrm_main.h"
 #include "ui/welcome_window.h"
 
 namespace sentrel {

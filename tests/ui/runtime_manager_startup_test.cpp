@@ -4,8 +4,8 @@
 #include "engine/app.h"
 #include "platform/sim/sim_machine.h"
 #include "ui/controls.h"
+#include "ui/runtime_manager.h"
 #include "ui/strict_prompter.h"
-#include "ui/tfrm_main.h"
 
 namespace sentrel {
 namespace {

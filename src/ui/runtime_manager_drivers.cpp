@@ -7,7 +7,7 @@
 #include "sysinfo/ini_startup_lines.h"
 #include "sysinfo/keyboard_filters.h"
 #include "ui/controls.h"
-#include "ui/tfrm_main.h"
+#include "ui/runtime_manager.h"
 
 namespace sentrel {
 

@@ -6,8 +6,8 @@
 #include "platform/sim/sim_machine.h"
 #include "sysinfo/keyboard_filters.h"
 #include "ui/controls.h"
+#include "ui/runtime_manager.h"
 #include "ui/strict_prompter.h"
-#include "ui/tfrm_main.h"
 
 namespace sentrel {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/app.h"
 #include "sysinfo/startup_programs.h"
 #include "ui/controls.h"
-#include "ui/tfrm_main.h"
+#include "ui/runtime_manager.h"
 
 namespace sentrel {
 

@@ -5,8 +5,8 @@
 #include "engine/app.h"
 #include "sysinfo/service_control.h"
 #include "ui/controls.h"
+#include "ui/runtime_manager.h"
 #include "ui/service_list_view.h"
-#include "ui/tfrm_main.h"
 
 namespace sentrel {
 

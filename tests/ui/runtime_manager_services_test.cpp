@@ -7,10 +7,10 @@
 #include "platform/sim/sim_machine.h"
 #include "ui/controls.h"
 #include "ui/pump_script.h"
+#include "ui/runtime_manager.h"
 #include "ui/service_list_view.h"
 #include "ui/services_page.h"
 #include "ui/strict_prompter.h"
-#include "ui/tfrm_main.h"
 
 namespace sentrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/tfrm_main.h"
+#include "ui/runtime_manager.h"
 
 #include "core/prompter.h"
 #include "engine/app.h"
