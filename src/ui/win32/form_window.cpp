@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "ui/heading_label.h"
+#include "ui/win32/handler_failure.h"
 #include "ui/win32/list_view_window.h"
 #include "ui/win32/picture_painter.h"
 #include "ui/win32/window.h"
@@ -52,6 +53,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   try {
     return form->HandleFormMessage(message, wParam, lParam);
   } catch (...) {
+    form->ReportFailure();
     return ::DefWindowProcA(window, message, wParam, lParam);
   }
 }
@@ -81,6 +83,7 @@ LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       }
     }
   } catch (...) {
+    form->ReportFailure();
   }
   return ::DefWindowProcA(window, message, wParam, lParam);
 }
@@ -92,6 +95,7 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     LRESULT result = 0;
     if (native != nullptr && form->HandleControlMessage(*native, message, wParam, lParam, result)) return result;
   } catch (...) {
+    form->ReportFailure();
   }
   if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, ControlProc, id);
   return ::DefSubclassProc(window, message, wParam, lParam);
@@ -133,6 +137,8 @@ FormWindow::~FormWindow() {
 FormWindow* FormWindow::FromHandle(HWND window) {
   return reinterpret_cast<FormWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
 }
+
+void FormWindow::ReportFailure() noexcept { ReportHandlerFailure(context_, form_.DesignName()); }
 
 bool FormWindow::Create() {
   RegisterFormClass(context_.instance, form_.DesignName());

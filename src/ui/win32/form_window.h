@@ -17,6 +17,10 @@
 #include "ui/win32/gdi_owners.h"
 #include "ui/win32/screen_metrics.h"
 
+namespace sentrel {
+class Prompter;
+}  // namespace sentrel
+
 namespace sentrel::win32 {
 
 class FormWindow;
@@ -34,6 +38,11 @@ struct WindowContext {
   HWND owner = nullptr;
   // Form windows by handle, for the message loop and the message boxes' owners.
   std::map<HWND, FormWindow*> forms;
+  // Where a handler's failure is shown and logged (handler_failure.h): no box without a
+  // prompter, no log line without a path.
+  Prompter* prompter = nullptr;
+  std::string failureLogPath;
+  bool showingFailure = false;
 };
 
 // One control's native side.
@@ -84,6 +93,9 @@ class FormWindow {
   LRESULT OnListCustomDraw(NativeControl& native, NMLVCUSTOMDRAW& draw);
   void OnDrawItem(const DRAWITEMSTRUCT& item);
   bool IsHourGlass(const NativeControl* native) const;
+
+  // Inside a catch block: reports the failure as one of this form's.
+  void ReportFailure() noexcept;
 
   // Following the form (form_window_sync.cpp).
   void Apply(const ChangeNotice& notice);

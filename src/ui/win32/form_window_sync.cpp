@@ -21,6 +21,7 @@ void FormWindow::Apply(const ChangeNotice& notice) {
       ApplyToControl(*native, notice.what, notice.index);
     }
   } catch (...) {
+    ReportFailure();
   }
   --applying_;
 }

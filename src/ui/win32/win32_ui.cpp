@@ -6,10 +6,12 @@
 
 #include "engine/app.h"
 #include "engine/program_entry.h"
+#include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
 #include "ui/program_windows.h"
 #include "ui/win32/application_window.h"
 #include "ui/win32/form_window.h"
+#include "ui/win32/handler_failure.h"
 #include "ui/win32/message_loop.h"
 #include "ui/win32/screen_metrics.h"
 #include "ui/win32/win32_prompter.h"
@@ -44,6 +46,10 @@ Win32Ui::Win32Ui() {
   HINSTANCE instance = ::GetModuleHandleA(nullptr);
   state_->context.instance = instance;
   state_->context.metrics = &state_->metrics;
+  state_->context.prompter = &state_->prompter;
+  if (std::string folder = Win32FileSystem().ProgramFolder(); !folder.empty()) {
+    state_->context.failureLogPath = folder + std::string(kFailureLogName);
+  }
   FormWindow::RegisterClasses(instance);
   if (state_->application.Create(instance, std::string(kApplicationTitle))) {
     state_->context.owner = state_->application.Handle();
