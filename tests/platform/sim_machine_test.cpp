@@ -112,6 +112,7 @@ TEST_F(SimMachineTest, DownloadsServeTheTableAndReportProgress) {
                                       [&](uint64_t received, uint64_t total) {
                                         lastReceived = received;
                                         announced = total;
+                                        return true;
                                       }));
   EXPECT_EQ(lastReceived, body.size());
   EXPECT_EQ(announced, body.size());

@@ -7,9 +7,13 @@ namespace sentrel::win32 {
 
 class Win32Network final : public Network {
  public:
-  bool Download(const std::string& url, const std::string& filePath, const DownloadProgress& progress) override;
+  explicit Win32Network(FileSystem& files) : Network(files) {}
+
   std::optional<std::string> PostMultipart(const std::string& url, const std::vector<FormField>& fields,
                                            const std::string& boundary) override;
+
+ protected:
+  bool Receive(const std::string& url, const BodyPieceSink& onPiece) override;
 };
 
 }  // namespace sentrel::win32

@@ -31,7 +31,7 @@ class Win32Platform final : public Platform {
   win32::Win32Services services_;
   win32::Win32Shell shell_;
   win32::Win32SystemInfo systemInfo_;
-  win32::Win32Network network_;
+  win32::Win32Network network_{fileSystem_};
 };
 
 }  // namespace sentrel

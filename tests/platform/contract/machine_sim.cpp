@@ -79,6 +79,11 @@ class SimTestMachine : public TestMachine {
     return requests;
   }
 
+  std::string DocumentUrl(const std::string& name) override { return "http://contract.test/" + name; }
+  void ServeDocument(const std::string& name, const std::string& body, std::optional<uint64_t> announced) override {
+    machine_.Web().Serve(DocumentUrl(name), body, announced);
+  }
+
  private:
   static constexpr const char* kScratch = "C:\\Users\\user\\AppData\\Local\\Temp\\contract";
   static constexpr const char* kHelper = "C:\\Program Files\\Sentrel Contract\\contract_sleeper.exe";

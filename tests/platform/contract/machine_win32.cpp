@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "platform/contract/loopback_http_server.h"
 #include "platform/contract/test_machine.h"
 #include "platform/win32/com_owner.h"
 #include "platform/win32/unique_handle.h"
@@ -194,12 +195,25 @@ class Win32TestMachine final : public TestMachine {
 
   std::optional<std::vector<std::string>> ShellRequests() override { return std::nullopt; }
 
+  std::string DocumentUrl(const std::string& name) override {
+    return "http://127.0.0.1:" + std::to_string(Server().Port()) + "/" + name;
+  }
+  void ServeDocument(const std::string& name, const std::string& body, std::optional<uint64_t> announced) override {
+    Server().Serve(name, body, announced);
+  }
+
  private:
+  LoopbackHttpServer& Server() {
+    if (!server_) server_ = std::make_unique<LoopbackHttpServer>();
+    return *server_;
+  }
+
   Win32Platform platform_;
   std::string scratchFolder_;
   std::string scratchKey_;
   std::map<uint32_t, win32::UniqueKernelHandle> processes_;
   std::vector<std::string> services_;
+  std::unique_ptr<LoopbackHttpServer> server_;
 };
 
 }  // namespace

@@ -59,6 +59,14 @@ class TestMachine {
   // "open|target|parameters", then every "properties|path". Only the simulated machine
   // keeps a record.
   virtual std::optional<std::vector<std::string>> ShellRequests() = 0;
+
+  // The HTTP address of a document of the machine's own server; an address whose name
+  // was never served fails. ServeDocument serves the body under the name; announced is
+  // the length the server announces (the body's by default; a longer one makes the body
+  // end early, a shorter one sends bytes beyond it).
+  virtual std::string DocumentUrl(const std::string& name) = 0;
+  virtual void ServeDocument(const std::string& name, const std::string& body,
+                             std::optional<uint64_t> announced = std::nullopt) = 0;
 };
 
 // Made by machine_sim.cpp or machine_win32.cpp, whichever is linked.
