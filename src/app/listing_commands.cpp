@@ -5,7 +5,7 @@
 
 #include "core/json_text.h"
 #include "core/tool_dispatch.h"
-#include "sysinfo/process_list.h"
+#include "engine/running_programs.h"
 #include "sysinfo/registry_roots.h"
 #include "sysinfo/service_control.h"
 #include "sysinfo/startup_base.h"
@@ -71,18 +71,17 @@ struct RegistryStartupValue {
 int ProcessesListing(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream&) {
   std::optional<bool> json = JsonAsked(args);
   if (!json) return kToolExitUsage;
-  ProcessList processes;
-  ListRunningProcesses(platform.GetProcesses(), processes, /*fullPaths=*/true);
+  const std::vector<RunningProgram> processes = ListRunningPrograms(platform, ProgramSelection::kEveryProcess);
   if (!*json) {
-    for (const ProcessEntry& process : processes) out << process.id << '\t' << process.text << '\n';
+    for (const RunningProgram& process : processes) out << process.id << '\t' << process.path << '\n';
     return kToolExitOk;
   }
   out << '{';
   OpenArray(out, "processes");
   bool first = true;
-  for (const ProcessEntry& process : processes) {
+  for (const RunningProgram& process : processes) {
     Separate(out, first);
-    JsonObject(out).Number("id", process.id).Text("path", process.text);
+    JsonObject(out).Number("id", process.id).Text("path", process.path);
   }
   out << "\n]}\n";
   return kToolExitOk;

@@ -10,7 +10,8 @@
 
 namespace sentrel {
 
-// processes [--json]: every running process with its id and the path of its program.
+// processes [--json]: every running process with its id and the path of its program (the
+// window's task list shows only those whose file is there: ListRunningPrograms says why).
 int ProcessesListing(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err);
 // startup [--json]: the string values under the keys of the startup base, then the items
 // of the user's and the common Startup folders.

@@ -5,6 +5,7 @@
 
 #include "core/text.h"
 #include "engine/app.h"
+#include "engine/running_programs.h"
 #include "paths/file_info.h"
 #include "sysinfo/process_list.h"
 #include "ui/controls.h"
@@ -28,30 +29,20 @@ TaskListPage::TaskListPage(App& app, Form& form, Control& page) : app_(app), for
 void TaskListPage::Button12Click() {
   auto& list = form_.Get<ListView>("List2");
   list.Clear();
-  ProcessList processes;
-  ListRunningProcesses(app_.GetPlatform().GetProcesses(), processes, /*fullPaths=*/true);
-  // Only programs whose file is there: this leaves out the idle process, processes whose
-  // path cannot be read and bare names that are not files of the current folder.
-  FileSystem& files = app_.GetPlatform().GetFileSystem();
-  for (const ProcessEntry& process : processes) {
-    if (process.text.empty() || !IsFilePresent(files, process.text)) continue;
+  const std::vector<RunningProgram> programs =
+      ListRunningPrograms(app_.GetPlatform(), ProgramSelection::kProgramsWithFile);
+  for (const RunningProgram& program : programs) {
     ListItem row;
-    row.caption = process.text;
+    row.caption = program.path;
     row.subItems = {""};
     list.AddItem(std::move(row));
   }
-  const std::string count = std::to_string(list.Count());
-  form_.Get<Label>("Label3").SetCaption(app_.Message(72) + count + ").");
+  form_.Get<Label>("Label3").SetCaption(app_.Message(72) + std::to_string(programs.size()) + ").");
 
-  if (!app_.reportInProgress || app_.reportLog == nullptr) return;
-  ReportLog& log = *app_.reportLog;
-  log.WriteLine(app_.Message(73) + count + ")");
   auto* status = dynamic_cast<StatusBar*>(form_.Find("sb1"));
-  for (const ListItem& row : list.Items()) {
-    if (status != nullptr && status->PanelCount() > 0) status->SetPanelText(0, row.caption);
-    log.WriteLine(row.caption);
-  }
-  log.WriteLine("");
+  WriteProcessSection(app_, programs, [status](const std::string& path) {
+    if (status != nullptr && status->PanelCount() > 0) status->SetPanelText(0, path);
+  });
 }
 
 void TaskListPage::Button11Click() {

@@ -1,0 +1,40 @@
+#include "engine/running_programs.h"
+
+#include "paths/file_info.h"
+#include "scan/scan_context.h"
+#include "sysinfo/process_list.h"
+
+namespace sentrel {
+
+// The console lists every process: a script that looks for a process by its id, or for one
+// whose file is gone (as a program that deleted itself after it started looks), must see it.
+// The task list shows what End Task can end and delete by its file, so it leaves out the
+// idle process, processes whose path cannot be read and bare names that are not files of
+// the current folder.
+std::vector<RunningProgram> ListRunningPrograms(Platform& platform, ProgramSelection selection) {
+  ProcessList processes;
+  ListRunningProcesses(platform.GetProcesses(), processes, /*fullPaths=*/true);
+  std::vector<RunningProgram> programs;
+  for (ProcessEntry& process : processes) {
+    if (selection == ProgramSelection::kProgramsWithFile &&
+        (process.text.empty() || !IsFilePresent(platform.GetFileSystem(), process.text))) {
+      continue;
+    }
+    programs.push_back({process.id, std::move(process.text)});
+  }
+  return programs;
+}
+
+void WriteProcessSection(ScanContext& app, const std::vector<RunningProgram>& programs,
+                         const std::function<void(const std::string& path)>& onProgram) {
+  if (!app.reportInProgress || app.reportLog == nullptr) return;
+  ReportLog& log = *app.reportLog;
+  log.WriteLine(app.Message(73) + std::to_string(programs.size()) + ")");
+  for (const RunningProgram& program : programs) {
+    if (onProgram) onProgram(program.path);
+    log.WriteLine(program.path);
+  }
+  log.WriteLine("");
+}
+
+}  // namespace sentrel
