@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sentrel {
 
@@ -24,6 +25,20 @@ bool EqualsAsciiNoCase(std::string_view a, std::string_view b);
 // place in code page 1252 becomes '?'.
 std::u16string Utf16From1252(std::string_view text);
 std::string Text1252FromUtf16(std::u16string_view text);
+
+// One line of a text file and the bytes that end it: CR LF, LF, a lone CR, or nothing
+// for a last line without a line end.
+struct TextLine {
+  std::string_view text;
+  std::string_view end;
+};
+
+// The lines of a text; joining text and end of every line gives the text back, byte for byte.
+std::vector<TextLine> SplitTextLines(std::string_view text);
+
+// Replaces every occurrence of what, from left to right, without looking at what it put
+// in; an empty what replaces nothing.
+void ReplaceAll(std::string& text, std::string_view what, std::string_view with);
 
 // The part of a path after its last backslash (or colon), and the part before it.
 std::string_view FileNamePart(std::string_view path);

@@ -32,18 +32,14 @@ std::vector<SourceProblem> CheckDatabaseLayout(std::string_view text) {
   if (!text.ends_with("\r\n")) problems.push_back({0, "the last line does not end with CR LF"});
 
   // Lines as the reader splits them: at every CR, which must be followed by a LF.
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t cr = text.find('\r', start);
-    if (cr == std::string_view::npos) cr = text.size();
-    lines.push_back(text.substr(start, cr - start));
+  const std::vector<std::string_view> lines = SplitAtCarriageReturns(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const size_t cr = static_cast<size_t>(lines[i].data() - text.data()) + lines[i].size();
     if (cr + 1 < text.size() && text[cr + 1] != '\n') {
-      problems.push_back({lines.size(),
+      problems.push_back({i + 1,
                           "a CR without a LF after it: the reader ends the line there and drops the "
                           "next character"});
     }
-    start = cr + 2;
   }
   if (lines.size() < 2) {
     problems.push_back({0, "the text needs at least a date line and a closing line"});

@@ -38,4 +38,16 @@ std::string ReadNextLine(MemoryStream& stream) {
   return std::string(bytes.substr(start, lineEnd - start));
 }
 
+std::vector<std::string_view> SplitAtCarriageReturns(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t cr = text.find('\r', start);
+    if (cr == std::string_view::npos) cr = text.size();
+    lines.push_back(text.substr(start, cr - start));
+    start = cr + 2;
+  }
+  return lines;
+}
+
 }  // namespace sentrel

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/memory_stream.h"
 
@@ -21,5 +22,10 @@ inline constexpr size_t kMaxLineLength = 254;
 // longer than kMaxLineLength is delivered cut to its first kMaxLineLength + 1
 // characters, and the reader goes on after its CR LF.
 std::string ReadNextLine(MemoryStream& stream);
+
+// The whole text as lines split the way ReadNextLine splits them, for the tools that look
+// at every line: each line ends at a CR and the byte after the CR (the LF of a well-formed
+// text) is passed over. Long lines stay whole and the last line is kept.
+std::vector<std::string_view> SplitAtCarriageReturns(std::string_view text);
 
 }  // namespace sentrel

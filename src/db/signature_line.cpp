@@ -39,14 +39,7 @@ SignatureKind KindOf(const TsVirName& record) {
 
 bool RemoveNoProcessTokens(std::string& line) {
   if (line.find(kNoProcessToken) == std::string::npos) return false;
-  std::string result;
-  size_t from = 0;
-  for (size_t at = line.find(kNoProcessToken); at != std::string::npos; at = line.find(kNoProcessToken, from)) {
-    result.append(line, from, at - from);
-    from = at + kNoProcessToken.size();
-  }
-  result.append(line, from, std::string::npos);
-  line = std::move(result);
+  ReplaceAll(line, kNoProcessToken, "");
   return true;
 }
 

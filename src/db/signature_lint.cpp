@@ -9,18 +9,6 @@
 namespace sentrel {
 namespace {
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t cr = text.find('\r', start);
-    if (cr == std::string_view::npos) cr = text.size();
-    lines.push_back(text.substr(start, cr - start));
-    start = cr + 2;
-  }
-  return lines;
-}
-
 bool IsDigestText(std::string_view text) {
   if (text.size() != 32) return false;
   for (char c : text) {
@@ -117,7 +105,7 @@ class Linter {
 std::vector<SourceProblem> LintDatabaseSource(std::string_view source) {
   const std::string text = NormalizeLineEnds(source);
   std::vector<SourceProblem> problems = CheckDatabaseLayout(text);
-  const std::vector<std::string_view> lines = SplitLines(text);
+  const std::vector<std::string_view> lines = SplitAtCarriageReturns(text);
   Linter linter(problems);
 
   for (size_t i = 0; i < lines.size(); ++i) {

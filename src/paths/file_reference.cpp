@@ -6,18 +6,6 @@
 namespace sentrel {
 namespace {
 
-void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
-  std::string result;
-  size_t from = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, from)) {
-    result.append(text, from, at - from);
-    result.append(with);
-    from = at + what.size();
-  }
-  result.append(text, from, std::string::npos);
-  text = std::move(result);
-}
-
 std::string ExpandPathTokens(std::string_view reference, SystemFolders& folders) {
   std::string text = ToLower1252(reference);
   if (text.find('%') != std::string::npos) {

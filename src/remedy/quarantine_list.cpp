@@ -2,24 +2,17 @@
 
 #include <algorithm>
 
+#include "core/text.h"
+
 namespace sentrel {
 namespace {
 
 constexpr size_t kFieldsPerEntry = 5;
 
+// The list file as lines, whichever line ends an editor left in it.
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
-  }
+  for (const TextLine& line : SplitTextLines(text)) lines.push_back(line.text);
   return lines;
 }
 

@@ -9,19 +9,6 @@
 namespace sentrel {
 namespace {
 
-void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
-  if (what.empty()) return;
-  std::string result;
-  size_t from = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, from)) {
-    result.append(text, from, at - from);
-    result.append(with);
-    from = at + what.size();
-  }
-  result.append(text, from, std::string::npos);
-  text = std::move(result);
-}
-
 void RemoveAll(std::string& text, std::string_view what) { ReplaceAll(text, what, {}); }
 
 std::string LettersOf(std::string_view text) {

@@ -1,5 +1,6 @@
 #include "sysinfo/ini_startup_lines.h"
 
+#include "core/text.h"
 #include "sysinfo/plain_text.h"
 
 namespace sentrel {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/text.h"
 #include "sysinfo/plain_text.h"
 #include "sysinfo/registry_roots.h"
 

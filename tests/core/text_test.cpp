@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace sentrel {
 namespace {
 
@@ -17,7 +21,10 @@ TEST(Text1252, LowerCasingCoversTheCodePageLetters) {
       {"123 _-!", "123 _-!"},
   };
   for (const auto& c : cases) EXPECT_EQ(ToLower1252(c.in), c.out) << c.in;
-  EXPECT_EQ(ToUpper1252("\xE0\xFF" "abc"), "\xC0\x9F" "ABC");
+  EXPECT_EQ(ToUpper1252("\xE0\xFF"
+                        "abc"),
+            "\xC0\x9F"
+            "ABC");
 }
 
 TEST(Text1252, ComparisonIgnoresCase) {
@@ -45,6 +52,51 @@ TEST(Text1252, PathParts) {
   EXPECT_EQ(FileNamePart("x.exe"), "x.exe");
   EXPECT_EQ(FolderPart("C:\\Windows\\x.exe"), "C:\\Windows");
   EXPECT_EQ(FolderPart("x.exe"), "");
+}
+
+TEST(Text1252, ReplaceAllGoesLeftToRightWithoutRescanning) {
+  struct Case {
+    const char* text;
+    const char* what;
+    const char* with;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"%windir%\\x;%windir%", "%windir%", "C:\\Windows", "C:\\Windows\\x;C:\\Windows"},
+      {"aaa", "aa", "a", "aa"},  // the replacement is not looked at again
+      {"abab", "ab", "abab", "abababab"},
+      {"-np-x.exe-np-", "-np-", "", "x.exe"},
+      {"text", "", "x", "text"},  // an empty what replaces nothing
+      {"", "a", "b", ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    ReplaceAll(text, c.what, c.with);
+    EXPECT_EQ(text, c.result) << c.text << " / " << c.what;
+  }
+}
+
+TEST(Text1252, TextLinesKeepTheirOwnEnds) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<std::string, std::string>> lines;  // text and end of each line
+  };
+  const Case cases[] = {
+      {"a\r\nb\nc\rd", {{"a", "\r\n"}, {"b", "\n"}, {"c", "\r"}, {"d", ""}}},
+      {"\n\r\r\n", {{"", "\n"}, {"", "\r"}, {"", "\r\n"}}},
+      {"last\r\n", {{"last", "\r\n"}}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::string joined;
+    for (const TextLine& line : SplitTextLines(c.text)) {
+      lines.emplace_back(line.text, line.end);
+      joined.append(line.text).append(line.end);
+    }
+    EXPECT_EQ(lines, c.lines) << c.text;
+    EXPECT_EQ(joined, c.text);
+  }
 }
 
 }  // namespace

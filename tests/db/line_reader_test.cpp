@@ -57,5 +57,24 @@ TEST(LineReaderTest, KeepsAnsweringEndOfDataAfterTheEnd) {
   EXPECT_EQ(ReadNextLine(stream), "a");
 }
 
+TEST(LineReaderTest, SplittingAtCarriageReturnsKeepsWhatTheReaderCutsOrHolds) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"date\r\nline\r\n_end\r\n", {"date", "line", "_end"}},
+      {"no end", {"no end"}},
+      {"a\rxb\r\n", {"a", "b"}},  // the byte after a CR is passed over, LF or not
+      {"a\nb\r\n", {"a\nb"}},     // a LF alone stays in the line
+      {std::string(300, 'x') + "\r\n", {std::string(300, 'x')}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string_view> lines = SplitAtCarriageReturns(c.text);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), c.lines);
+  }
+}
+
 }  // namespace
 }  // namespace sentrel
