@@ -69,10 +69,7 @@ class FixRun {
     view_.AddLogLine("");
     Log(": " + Message(msg::kCleaningWait));
     app_.abortRequested = false;
-    view_.SetFixEnabled(false);
-    view_.SetQuickScanEnabled(false);
-    view_.SetAbortEnabled(true);
-    view_.SetBackVisible(false);
+    view_.EnterBusyState();
   }
 
   // False when the run was aborted.
@@ -196,10 +193,7 @@ class FixRun {
     timer_.Stop();
     if (aborted) Log(Message(msg::kCleaningAborted));
     view_.AddLogLine(Message(msg::kScanAgain));
-    view_.SetFixEnabled(false);
-    view_.SetQuickScanEnabled(true);
-    view_.SetAbortEnabled(false);
-    view_.SetBackVisible(true);
+    view_.LeaveBusyState(/*fixEnabled=*/false);
     view_.SetStatus(Message(aborted ? msg::kFixAborted : msg::kFixFinished));
   }
 

@@ -40,10 +40,7 @@ QuarantineAlertsOutcome QuarantineSelectedAlerts(ScanContext& app, ScanView& vie
   view.AddLogLine("");
   log(": " + app.Message(msg::kAddingWait));
   app.abortRequested = false;
-  view.SetFixEnabled(false);
-  view.SetQuickScanEnabled(false);
-  view.SetAbortEnabled(true);
-  view.SetBackVisible(false);
+  view.EnterBusyState();
 
   QuarantineAlertsOutcome outcome;
   for (const TFileList& item : app.alerts.Items()) {
@@ -74,10 +71,7 @@ QuarantineAlertsOutcome QuarantineSelectedAlerts(ScanContext& app, ScanView& vie
                        .icon = MessageIcon::kInformation});
   view.SetMainWindowEnabled(true);
   view.SetStatus(app.Message(msg::kProcessFinishedStatus));
-  view.SetFixEnabled(true);
-  view.SetQuickScanEnabled(true);
-  view.SetAbortEnabled(false);
-  view.SetBackVisible(true);
+  view.LeaveBusyState(/*fixEnabled=*/true);
   if (offerFix) offerFix();
   return outcome;
 }

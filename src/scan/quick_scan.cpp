@@ -93,10 +93,7 @@ class QuickScan {
     view_.ClearAlertLines();
     if (!reportMode_) {
       view_.AddAlertLine(Message(msg::kScanningHeader), false, false);
-      view_.SetFixEnabled(false);
-      view_.SetAbortEnabled(true);
-      view_.SetQuickScanEnabled(false);
-      view_.SetBackVisible(false);
+      view_.EnterBusyState();
       view_.SetStatus(Message(msg::kInitializing));
       try {
         view_.RefreshStartupList();
@@ -302,13 +299,10 @@ class QuickScan {
                                               .buttons = MessageButtons::kYesNo});
         if (answer == MessageAnswer::kYes) view_.StartLogUpload();
       }
-      view_.SetFixEnabled(false);
       view_.SetMainWindowEnabled(true);
     }
     view_.DeleteAlertLine(0);
-    view_.SetQuickScanEnabled(true);
-    view_.SetAbortEnabled(false);
-    view_.SetBackVisible(true);
+    view_.LeaveBusyState(found_);
     view_.SetStatus(Message(app_.abortRequested ? msg::kAborted : msg::kFinished));
   }
 

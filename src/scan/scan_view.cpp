@@ -4,6 +4,20 @@
 
 namespace sentrel {
 
+void ScanView::EnterBusyState() {
+  SetFixEnabled(false);
+  SetQuickScanEnabled(false);
+  SetAbortEnabled(true);
+  SetBackVisible(false);
+}
+
+void ScanView::LeaveBusyState(bool fixEnabled) {
+  SetFixEnabled(fixEnabled);
+  SetQuickScanEnabled(true);
+  SetAbortEnabled(false);
+  SetBackVisible(true);
+}
+
 MemoryScanView::MemoryScanView(SystemContext& app) : app_(app), sources_(app) {}
 
 void MemoryScanView::AddAlertLine(const std::string& text, bool checked, bool enabled) {

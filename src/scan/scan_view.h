@@ -42,6 +42,12 @@ class ScanView {
   // The main window is disabled while the scan's closing boxes are up.
   virtual void SetMainWindowEnabled(bool enabled) = 0;
 
+  // The page while the scan, the fix or the quarantine runs: Quick scan and Fix off,
+  // Abort on, Back hidden. Each of them enters it as it starts and leaves it as it ends,
+  // with Fix as the operation leaves it.
+  void EnterBusyState();
+  void LeaveBusyState(bool fixEnabled);
+
   // Refreshes the startup list and the App's startup records.
   virtual void RefreshStartupList() = 0;
   // The inspection lists the index is built from.
