@@ -14,6 +14,7 @@
 #include "platform/sim/sim_machine.h"
 #include "ui/action_dialog.h"
 #include "ui/controls.h"
+#include "ui/form_pins.h"
 #include "ui/main_window.h"
 #include "ui/quarantine_manager.h"
 #include "ui/runtime_manager.h"
@@ -481,48 +482,40 @@ TEST_F(ProgramWindowsTest, MenuBarItemsAreHiddenAndUntranslated) {
 // The controls that a language file walks, in creation order, with their captions.
 TEST_F(ProgramWindowsTest, MainWindowControlsCarryTheirDesignNamesCaptionsAndOrder) {
   TForm1& main = StartToMainWindow();
-  std::vector<std::string> translatable;
-  for (const Control& control : main.Controls()) {
-    const ControlKind kind = control.Kind();
-    const bool takesText = kind == ControlKind::kLabel || kind == ControlKind::kButton ||
-                           kind == ControlKind::kCheckBox || kind == ControlKind::kMenuItem ||
-                           kind == ControlKind::kPanel;
-    if (takesText && control.Hint() != "-1") translatable.push_back(control.Name() + "=" + control.Caption());
-  }
-  EXPECT_EQ(translatable, (std::vector<std::string>{"Button17=Close",
-                                                    "Button18=About",
-                                                    "Button4=Scan for viruses",
-                                                    "Button7=Update",
-                                                    "Button8=Task Manager",
-                                                    "Button9=Startup files",
-                                                    "Button10=Full report log",
-                                                    "xpButton3=Report bug",
-                                                    "xpButton4=Report virus",
-                                                    "xpButton6=Quarantine",
-                                                    "xpButton15=Services",
-                                                    "Label1=Worms && Viruses list:",
-                                                    "Button1=Quick scan",
-                                                    "Button2=Fix",
-                                                    "Button3=Abort",
-                                                    "Button6=Back",
-                                                    "xpButton5=Add to Quarantine",
-                                                    "Label3=Active Task(s):",
-                                                    "Button11=End Task",
-                                                    "Button12=Refresh",
-                                                    "Button13=Back",
-                                                    "cbx1=Delete process from your hard drive!",
-                                                    "Label4=Startup files:",
-                                                    "Button14=Delete values",
-                                                    "Button15=Refresh",
-                                                    "Button16=Back",
-                                                    "xpButton14=Details",
-                                                    "Button19=Back",
-                                                    "xpButton8=Back",
-                                                    "xpButton9=Stop Service",
-                                                    "xpButton10=Start Service",
-                                                    "xpButton11=Restart Service",
-                                                    "xpButton12=Refresh",
-                                                    "xpButton13=Details"}));
+  EXPECT_EQ(TranslatableControls(main), (std::vector<std::string>{"Button17=Close",
+                                                                  "Button18=About",
+                                                                  "Button4=Scan for viruses",
+                                                                  "Button7=Update",
+                                                                  "Button8=Task Manager",
+                                                                  "Button9=Startup files",
+                                                                  "Button10=Full report log",
+                                                                  "xpButton3=Report bug",
+                                                                  "xpButton4=Report virus",
+                                                                  "xpButton6=Quarantine",
+                                                                  "xpButton15=Services",
+                                                                  "Label1=Worms && Viruses list:",
+                                                                  "Button1=Quick scan",
+                                                                  "Button2=Fix",
+                                                                  "Button3=Abort",
+                                                                  "Button6=Back",
+                                                                  "xpButton5=Add to Quarantine",
+                                                                  "Label3=Active Task(s):",
+                                                                  "Button11=End Task",
+                                                                  "Button12=Refresh",
+                                                                  "Button13=Back",
+                                                                  "cbx1=Delete process from your hard drive!",
+                                                                  "Label4=Startup files:",
+                                                                  "Button14=Delete values",
+                                                                  "Button15=Refresh",
+                                                                  "Button16=Back",
+                                                                  "xpButton14=Details",
+                                                                  "Button19=Back",
+                                                                  "xpButton8=Back",
+                                                                  "xpButton9=Stop Service",
+                                                                  "xpButton10=Start Service",
+                                                                  "xpButton11=Restart Service",
+                                                                  "xpButton12=Refresh",
+                                                                  "xpButton13=Details"}));
   EXPECT_EQ(main.Caption(), "Sentrel Pro - SE (Free for non commercial use)");
   EXPECT_EQ(main.Frame().clientWidth, 605);
   EXPECT_EQ(main.Frame().clientHeight, 300);
@@ -536,6 +529,53 @@ TEST_F(ProgramWindowsTest, MainWindowControlsCarryTheirDesignNamesCaptionsAndOrd
   for (TabSheet* page : main.Get<PageControl>("Note1").Pages()) pages.push_back(page->Caption());
   EXPECT_EQ(pages, (std::vector<std::string>{"Default", "1", "2", "0", "About", "Service Manager"}));
   EXPECT_FALSE(main.Get<PageControl>("Note1").ShowTabs());
+}
+
+// Every other window pinned the same way: the order its controls are created in is the
+// order a language file gives their captions in.
+TEST_F(ProgramWindowsTest, EveryWindowKeepsTheCreationOrderOfItsControls) {
+  StartToMainWindow();
+  struct Pin {
+    const Form& form;
+    std::vector<std::string> translatable;
+  };
+  const Pin pins[] = {
+      {windows_.Welcome(), {"xpButton2=Continue >>"}},
+      {windows_.Action(),
+       {"Label1=Welcome, Sentrel Pro", "Button1=Scan for viruses", "Button3=Full report log",
+        "Button2=Close action window", "c1=Show this dialog next time on startup."}},
+      {windows_.QuarantineManager(),
+       {"xpButton1=Close", "xpButton2=Restore selected tasks", "xpButton3=Add Task", "xpButton4=Remove Task",
+        "xpButton5=Clear Quarantine", "xpButton6=Refresh"}},
+      {windows_.RuntimeManager(),
+       {"Label1=NOTE: Some changes will not take effect until the Computer is restarted.",
+        "Label11=Registry:",
+        "Label12=Startup Folder:",
+        "Label4=NOTE: Some Non-Microsoft Services may be Parts of SpyWare. To test a Service is a SpyWare or not, "
+        "do the following steps:",
+        "Label5=1. Run Halvorix software.",
+        "Label17=NOTE:",
+        "Label18== Non-Microsoft Service",
+        "cmdServiceRestart=Restart Service",
+        "cmdServiceStop=Stop Service",
+        "cmdServiceStart=Start Service",
+        "cmdServiceChangeStartupMode=Startup mode",
+        "Label2=NOTE: Some Keyboard Filter Drivers is Parts of Spyware. In Standard Windows OS, there is no Keyboard "
+        "Filter Driver. You should remove all Keyboard Filter Drivers in your Computer!",
+        "Label3=NOTE: Some Drivers maybe Parts of SpyWare. You should disable all unknown Drivers in your Computer!",
+        "Label8=Keyboard Filter Driver:",
+        "Label9=System.ini:",
+        "Label10=Win.ini:",
+        "mnuInf=&Detail Information",
+        "N1=-",
+        "mnuDel=&Remove from Startup List",
+        "mnuAutomatic=&Automatic",
+        "mnuManual=&Manual",
+        "mnuDisabled=&Disabled"}},
+  };
+  for (const Pin& pin : pins) {
+    EXPECT_EQ(TranslatableControls(pin.form), pin.translatable) << pin.form.DesignName();
+  }
 }
 
 class ActionDialogTest : public ProgramWindowsTest {
