@@ -1,6 +1,7 @@
 #include "ui/action_dialog.h"
 
 #include "engine/app.h"
+#include "ui/button_designs.h"
 #include "ui/controls.h"
 #include "ui/heading_label.h"
 #include "ui/main_window.h"
@@ -25,15 +26,10 @@ TForm2::TForm2(App& app, TForm1& mainWindow)
   Add<HeadingLabel>("Label1", "Welcome, Sentrel Pro", 14).SetBounds({10, 6, 330, 28});
   auto& group = Add<GroupBox>("GroupBox1", "Please Select your action:");
   group.SetBounds({8, 38, 334, 62});
-  auto& scan = Add<Button>(group, "Button1", "Scan for viruses");
-  scan.SetBounds({10, 22, 152, 28});
-  scan.onClick = [this] { Button1Click(); };
-  auto& report = Add<Button>(group, "Button3", "Full report log");
-  report.SetBounds({172, 22, 152, 28});
-  report.onClick = [this] { Button3Click(); };
-  auto& close = Add<Button>("Button2", "Close action window");
-  close.SetBounds({190, 133, 152, 27});
-  close.onClick = [this] { Close(); };
+  AddButtons(*this, &group,
+             {{"Button1", "Scan for viruses", {10, 22, 152, 28}, [this] { Button1Click(); }},
+              {"Button3", "Full report log", {172, 22, 152, 28}, [this] { Button3Click(); }}});
+  AddButtons(*this, nullptr, {{"Button2", "Close action window", {190, 133, 152, 27}, [this] { Close(); }}});
   Add<CheckBox>("c1", "Show this dialog next time on startup.", /*checked=*/true).SetBounds({10, 108, 330, 17});
   Add<Timer>("Timer1", 1000).onTimer = [this] { Timer1Timer(); };
 

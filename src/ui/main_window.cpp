@@ -8,11 +8,12 @@
 #include "engine/app.h"
 #include "engine/program_entry.h"
 #include "sysinfo/os_name.h"
+#include "ui/button_designs.h"
 #include "ui/controls.h"
 #include "ui/main_window_box.h"
 #include "ui/pictures.h"
-#include "ui/services_page.h"
 #include "ui/runtime_manager.h"
+#include "ui/services_page.h"
 #include "ui/startup_list_page.h"
 #include "ui/task_list_page.h"
 
@@ -109,39 +110,32 @@ void TForm1::BuildDefaultPage(Control& page) {
   notes.SetBounds({166, 52, 431, 128});
 
   // Three rows of four: the scan and its tools, the system tools, the rest.
-  auto button = [&](const char* name, const char* caption, int row, int column, std::function<void()> click) {
-    auto& b = Add<Button>(page, name, caption);
-    b.SetBounds({8 + column * 148, 188 + row * 29, 144, 25});
-    b.onClick = std::move(click);
-  };
-  button("Button17", "Close", 2, 3, [this] { Button17Click(); });
-  button("Button18", "About", 2, 1, [this] { ShowPage(kAboutPage); });
-  button("Button4", "Scan for viruses", 0, 0, [this] { Button4Click(); });
-  button("Button7", "Update", 0, 1, [this] { Run(onUpdateCheck); });
-  button("Button8", "Task Manager", 1, 0, [this] { Button8Click(); });
-  button("Button9", "Startup files", 1, 1, [this] { ShowPage(kStartupPage); });
-  button("Button10", "Full report log", 0, 3, [this] { Button10Click(); });
-  button("xpButton3", "Report bug", 2, 0, [this] { Run(onReportBug); });
-  button("xpButton4", "Report virus", 1, 3, [this] { Run(onReportVirus); });
-  button("xpButton6", "Quarantine", 0, 2, [this] { Run(onQuarantineManager); });
-  button("xpButton15", "Services", 1, 2, [this] { xpButton15Click(); });
+  auto cell = [](int row, int column) { return Rect{8 + column * 148, 188 + row * 29, 144, 25}; };
+  AddButtons(*this, &page,
+             {{"Button17", "Close", cell(2, 3), [this] { Button17Click(); }},
+              {"Button18", "About", cell(2, 1), [this] { ShowPage(kAboutPage); }},
+              {"Button4", "Scan for viruses", cell(0, 0), [this] { Button4Click(); }},
+              {"Button7", "Update", cell(0, 1), [this] { Run(onUpdateCheck); }},
+              {"Button8", "Task Manager", cell(1, 0), [this] { Button8Click(); }},
+              {"Button9", "Startup files", cell(1, 1), [this] { ShowPage(kStartupPage); }},
+              {"Button10", "Full report log", cell(0, 3), [this] { Button10Click(); }},
+              {"xpButton3", "Report bug", cell(2, 0), [this] { Run(onReportBug); }},
+              {"xpButton4", "Report virus", cell(1, 3), [this] { Run(onReportVirus); }},
+              {"xpButton6", "Quarantine", cell(0, 2), [this] { Run(onQuarantineManager); }},
+              {"xpButton15", "Services", cell(1, 2), [this] { xpButton15Click(); }}});
 }
 
 void TForm1::BuildScanPage(Control& page) {
   Add<Label>(page, "Label1", "Worms && Viruses list:").SetBounds({8, 8, 300, 16});
   Add<CheckListBox>(page, "List1", /*itemHeight=*/18).SetBounds({8, 26, 460, 132});
-  auto button = [&](const char* name, const char* caption, Rect bounds, std::function<void()> click) -> Button& {
-    auto& b = Add<Button>(page, name, caption);
-    b.SetBounds(bounds);
-    b.onClick = std::move(click);
-    return b;
-  };
-  button("Button1", "Quick scan", {476, 26, 121, 25}, [this] { Button1Click(); });
-  button("Button2", "Fix", {476, 57, 121, 25}, [this] { Button2Click(); }).SetEnabled(false);
-  button("Button3", "Abort", {476, 119, 121, 25}, [this] { Button3Click(); }).SetEnabled(false);
-  button("Button6", "Back", {476, 248, 121, 25}, nullptr);
+  AddButtons(*this, &page,
+             {{"Button1", "Quick scan", {476, 26, 121, 25}, [this] { Button1Click(); }},
+              {"Button2", "Fix", {476, 57, 121, 25}, [this] { Button2Click(); }, /*enabled=*/false},
+              {"Button3", "Abort", {476, 119, 121, 25}, [this] { Button3Click(); }, /*enabled=*/false},
+              {"Button6", "Back", {476, 248, 121, 25}}});
   Add<Memo>(page, "Memo2", /*readOnly=*/true, /*verticalScrollBar=*/true).SetBounds({8, 164, 460, 109});
-  button("xpButton5", "Add to Quarantine", {476, 88, 121, 25}, [this] { xpButton5Click(); }).SetEnabled(false);
+  AddButtons(*this, &page,
+             {{"xpButton5", "Add to Quarantine", {476, 88, 121, 25}, [this] { xpButton5Click(); }, /*enabled=*/false}});
 }
 
 void TForm1::BuildAboutPage(Control& page) {
@@ -150,7 +144,7 @@ void TForm1::BuildAboutPage(Control& page) {
   auto& label = Add<Label>(page, "Label6", "Sentrel Pro - SE (Buld date: 26.11.2012)");
   label.KeepOutOfLanguageFiles();
   label.SetBounds({76, 194, 400, 16});
-  Add<Button>(page, "Button19", "Back").SetBounds({488, 248, 100, 25});
+  AddButtons(*this, &page, {{"Button19", "Back", {488, 248, 100, 25}}});
 }
 
 // The menu bar's items are all hidden: they exist for their shortcuts' sake.

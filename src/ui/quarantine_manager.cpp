@@ -7,6 +7,7 @@
 #include "engine/program_entry.h"
 #include "paths/file_info.h"
 #include "remedy/quarantine_store.h"
+#include "ui/button_designs.h"
 #include "ui/controls.h"
 
 namespace sentrel {
@@ -69,26 +70,14 @@ TForm9::TForm9(App& app, QuarantineStore& store)
 
   // In creation order, which a language file follows; they stand left to right as
   // Clear, Refresh, Close, Restore, Remove, Add.
-  struct ButtonDesign {
-    const char* name;
-    const char* caption;
-    int left;
-    int width;
-    void (TForm9::*click)();
-  };
-  const ButtonDesign buttons[] = {
-      {"xpButton1", "Close", 224, 80, &TForm9::xpButton1Click},
-      {"xpButton2", "Restore selected tasks", 312, 150, &TForm9::xpButton2Click},
-      {"xpButton3", "Add Task", 588, 110, &TForm9::xpButton3Click},
-      {"xpButton4", "Remove Task", 470, 110, &TForm9::xpButton4Click},
-      {"xpButton5", "Clear Quarantine", 8, 120, &TForm9::xpButton5Click},
-      {"xpButton6", "Refresh", 136, 80, &TForm9::xpButton6Click},
-  };
-  for (const ButtonDesign& design : buttons) {
-    auto& button = Add<Button>(design.name, design.caption);
-    button.SetBounds({design.left, kButtonTop, design.width, kButtonHeight});
-    button.onClick = [this, click = design.click] { (this->*click)(); };
-  }
+  auto place = [](int left, int width) { return Rect{left, kButtonTop, width, kButtonHeight}; };
+  AddButtons(*this, nullptr,
+             {{"xpButton1", "Close", place(224, 80), [this] { xpButton1Click(); }},
+              {"xpButton2", "Restore selected tasks", place(312, 150), [this] { xpButton2Click(); }},
+              {"xpButton3", "Add Task", place(588, 110), [this] { xpButton3Click(); }},
+              {"xpButton4", "Remove Task", place(470, 110), [this] { xpButton4Click(); }},
+              {"xpButton5", "Clear Quarantine", place(8, 120), [this] { xpButton5Click(); }},
+              {"xpButton6", "Refresh", place(136, 80), [this] { xpButton6Click(); }}});
   Add<StatusBar>("Bar1");
   onShow = [this] { FormShow(); };
 }

@@ -4,6 +4,7 @@
 #include "engine/app.h"
 #include "paths/file_info.h"
 #include "sysinfo/ini_startup_lines.h"
+#include "ui/button_designs.h"
 #include "ui/controls.h"
 #include "ui/service_list_view.h"
 
@@ -79,17 +80,13 @@ void TfrmMain::BuildServicesTab(PageControl& pages) {
   list.SetBounds({8, 68, 608, 310});
   list.onSelectItem = [this](int, bool) { ListView2SelectItem(); };
   list.onDblClick = [this] { ListView2DblClick(); };
-  Add<Button>(tab, "cmdServiceRestart", "Restart Service").onClick = [this] { cmdServiceRestartClick(); };
-  Add<Button>(tab, "cmdServiceStop", "Stop Service").onClick = [this] { cmdServiceStopClick(); };
-  Add<Button>(tab, "cmdServiceStart", "Start Service").onClick = [this] { cmdServiceStartClick(); };
-  Add<Button>(tab, "cmdServiceChangeStartupMode", "Startup mode").onClick = [this] {
-    cmdServiceChangeStartupModeClick();
-  };
-  int left = 8;
-  for (const char* name : {"cmdServiceRestart", "cmdServiceStop", "cmdServiceStart", "cmdServiceChangeStartupMode"}) {
-    Get<Button>(name).SetBounds({left, 384, 110, 25});
-    left += 118;
-  }
+  auto place = [](int index) { return Rect{8 + index * 118, 384, 110, 25}; };
+  AddButtons(
+      *this, &tab,
+      {{"cmdServiceRestart", "Restart Service", place(0), [this] { cmdServiceRestartClick(); }},
+       {"cmdServiceStop", "Stop Service", place(1), [this] { cmdServiceStopClick(); }},
+       {"cmdServiceStart", "Start Service", place(2), [this] { cmdServiceStartClick(); }},
+       {"cmdServiceChangeStartupMode", "Startup mode", place(3), [this] { cmdServiceChangeStartupModeClick(); }}});
   ChangeCmdStatus(-1);
 }
 

@@ -1,9 +1,10 @@
 #include "ui/services_page.h"
 
 #include "engine/app.h"
+#include "ui/button_designs.h"
 #include "ui/controls.h"
-#include "ui/service_list_view.h"
 #include "ui/runtime_manager.h"
+#include "ui/service_list_view.h"
 
 namespace sentrel {
 
@@ -16,24 +17,15 @@ ServicesPage::ServicesPage(App& app, Form& form, Control& page) : app_(app), for
   list.AddColumn("Status", 60);
   list.AddColumn("StartupType", 70);
   list.SetBounds({8, 8, 589, 232});
-  struct ButtonSpec {
-    const char* name;
-    const char* caption;
-    void (ServicesPage::*handler)();
-  };
-  const ButtonSpec buttons[] = {{"xpButton8", "Back", nullptr},
-                                {"xpButton9", "Stop Service", &ServicesPage::xpButton9Click},
-                                {"xpButton10", "Start Service", &ServicesPage::xpButton10Click},
-                                {"xpButton11", "Restart Service", &ServicesPage::xpButton11Click},
-                                {"xpButton12", "Refresh", &ServicesPage::xpButton12Click},
-                                {"xpButton13", "Details", &ServicesPage::xpButton13Click}};
-  int left = 8;
-  for (const ButtonSpec& spec : buttons) {
-    auto& button = form.Add<Button>(page, spec.name, spec.caption);
-    button.SetBounds({left, 248, 92, 25});
-    left += 98;
-    if (spec.handler != nullptr) button.onClick = [this, handler = spec.handler] { (this->*handler)(); };
-  }
+  // One row, left to right in creation order.
+  auto place = [](int index) { return Rect{8 + index * 98, 248, 92, 25}; };
+  AddButtons(form, &page,
+             {{"xpButton8", "Back", place(0)},
+              {"xpButton9", "Stop Service", place(1), [this] { xpButton9Click(); }},
+              {"xpButton10", "Start Service", place(2), [this] { xpButton10Click(); }},
+              {"xpButton11", "Restart Service", place(3), [this] { xpButton11Click(); }},
+              {"xpButton12", "Refresh", place(4), [this] { xpButton12Click(); }},
+              {"xpButton13", "Details", place(5), [this] { xpButton13Click(); }}});
 }
 
 ListView& ServicesPage::ServiceList() { return form_.Get<ListView>("ListView2"); }

@@ -6,6 +6,7 @@
 
 #include "engine/app.h"
 #include "sysinfo/startup_entries.h"
+#include "ui/button_designs.h"
 #include "ui/controls.h"
 #include "ui/main_window_box.h"
 
@@ -13,17 +14,15 @@ namespace sentrel {
 
 StartupListPage::StartupListPage(App& app, Form& form, Control& page) : app_(app), form_(form) {
   form.Add<Label>(page, "Label4", "Startup files:").SetBounds({8, 8, 300, 16});
-  form.Add<Button>(page, "Button14", "Delete values").onClick = [this] { Button14Click(); };
-  form.Get<Button>("Button14").SetBounds({16, 248, 100, 25});
-  form.Add<Button>(page, "Button15", "Refresh").onClick = [this] { Button15Click(); };
-  form.Get<Button>("Button15").SetBounds({124, 248, 100, 25});
-  form.Add<Button>(page, "Button16", "Back").SetBounds({488, 248, 100, 25});
+  AddButtons(form, &page,
+             {{"Button14", "Delete values", {16, 248, 100, 25}, [this] { Button14Click(); }},
+              {"Button15", "Refresh", {124, 248, 100, 25}, [this] { Button15Click(); }},
+              {"Button16", "Back", {488, 248, 100, 25}}});
   auto& list = form.Add<ListView>(page, "List3", ListViewOptions{.checkBoxes = true});
   list.AddColumn("Program Key", 150);
   list.AddColumn("Program Value", 300);
   list.SetBounds({8, 28, 589, 212});
-  form.Add<Button>(page, "xpButton14", "Details").onClick = [this] { xpButton14Click(); };
-  form.Get<Button>("xpButton14").SetBounds({232, 248, 100, 25});
+  AddButtons(form, &page, {{"xpButton14", "Details", {232, 248, 100, 25}, [this] { xpButton14Click(); }}});
 }
 
 void StartupListPage::Button15Click() {

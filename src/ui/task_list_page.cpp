@@ -8,6 +8,7 @@
 #include "engine/running_programs.h"
 #include "paths/file_info.h"
 #include "sysinfo/process_list.h"
+#include "ui/button_designs.h"
 #include "ui/controls.h"
 #include "ui/main_window_box.h"
 
@@ -15,11 +16,10 @@ namespace sentrel {
 
 TaskListPage::TaskListPage(App& app, Form& form, Control& page) : app_(app), form_(form) {
   form.Add<Label>(page, "Label3", "Active Task(s):").SetBounds({8, 8, 300, 16});
-  form.Add<Button>(page, "Button11", "End Task").onClick = [this] { Button11Click(); };
-  form.Get<Button>("Button11").SetBounds({16, 248, 100, 25});
-  form.Add<Button>(page, "Button12", "Refresh").onClick = [this] { Button12Click(); };
-  form.Get<Button>("Button12").SetBounds({124, 248, 100, 25});
-  form.Add<Button>(page, "Button13", "Back").SetBounds({488, 248, 100, 25});
+  AddButtons(form, &page,
+             {{"Button11", "End Task", {16, 248, 100, 25}, [this] { Button11Click(); }},
+              {"Button12", "Refresh", {124, 248, 100, 25}, [this] { Button12Click(); }},
+              {"Button13", "Back", {488, 248, 100, 25}}});
   form.Add<CheckBox>(page, "cbx1", "Delete process from your hard drive!").SetBounds({232, 252, 250, 17});
   auto& list = form.Add<ListView>(page, "List2", ListViewOptions{.checkBoxes = true});
   list.AddColumn("Task", 550);

@@ -1,6 +1,7 @@
 #include "ui/welcome_window.h"
 
 #include "engine/app.h"
+#include "ui/button_designs.h"
 #include "ui/controls.h"
 #include "ui/pictures.h"
 
@@ -15,9 +16,7 @@ TFormW::TFormW(App& app)
             .maximizeBox = false}),
       app_(app) {
   Add<Image>("Image1", pictures::kBanner, /*stretch=*/true).SetBounds({0, 0, 729, 196});
-  auto& next = Add<Button>("xpButton2", "Continue >>");
-  next.SetBounds({603, 206, 116, 28});
-  next.onClick = [this] { xpButton2Click(); };
+  AddButtons(*this, nullptr, {{"xpButton2", "Continue >>", {603, 206, 116, 28}, [this] { xpButton2Click(); }}});
   // Closing the first window ends the program, whichever way it is closed.
   onClose = [this] { app_.Terminate(0); };
 }
