@@ -1,6 +1,7 @@
 #include "engine/program_entry.h"
 
 #include "core/text.h"
+#include "engine/fixed_texts.h"
 
 namespace sentrel {
 namespace {
@@ -55,12 +56,10 @@ int RunUpgradeHandoff(Platform& platform, const Sleeper& sleep, HandoffTiming ti
     copied = image.CopyTo(target);
   }
   if (!copied) {
-    LogHandoffEvent(platform, "Upgrade not installed: " + target + " could not be written after " +
-                                  std::to_string(timing.attempts) + " attempts.");
+    LogHandoffEvent(platform, fixed_text::UpgradeNotWritten(target, timing.attempts));
     return 1;
   }
-  if (!platform.GetShell().Open(target))
-    LogHandoffEvent(platform, "Upgrade installed, but " + target + " did not start.");
+  if (!platform.GetShell().Open(target)) LogHandoffEvent(platform, fixed_text::UpgradeNotStarted(target));
   return 0;
 }
 

@@ -15,7 +15,6 @@ namespace sentrel {
 inline constexpr std::string_view kProgramFileName = "sentrel.exe";
 inline constexpr std::string_view kUpgradeFileName = "senxt.exe";
 inline constexpr std::string_view kHandoffLogFileName = "senxt.log";
-inline constexpr std::string_view kApplicationTitle = "Sentrel Pro v4 - SE";
 
 enum class StartKind { kNormal, kUpgradeHandoff };
 

@@ -1,5 +1,6 @@
 #include "sysinfo/keyboard_filters.h"
 
+#include "sysinfo/fixed_texts.h"
 #include "sysinfo/plain_text.h"
 
 namespace sentrel {
@@ -51,7 +52,7 @@ std::string DriverFileOf(FileSystem& files, std::string_view name) {
   if (IsFile(files, inDrivers)) return inDrivers;
   const std::string inSystem = system + "\\" + std::string(name) + ".sys";
   if (IsFile(files, inSystem)) return inSystem;
-  return std::string(kDriverFileNotFoundText);
+  return std::string(fixed_text::kDriverFileNotFound);
 }
 
 std::vector<KeyboardFilter> ListKeyboardFilters(Platform& platform) {

@@ -15,7 +15,6 @@ namespace sentrel {
 inline constexpr std::string_view kKeyboardClassKeyPath =
     "SYSTEM\\CurrentControlSet\\Control\\Class\\{4D36E96B-E325-11CE-BFC1-08002BE10318}";
 inline constexpr std::string_view kUpperFiltersValueName = "UpperFilters";
-inline constexpr std::string_view kDriverFileNotFoundText = "File not found";
 inline constexpr std::string_view kRemovedDriverExtension = ".del";
 
 // The names of the value's data as stored, the first one included: each ends at its NUL,
@@ -30,7 +29,7 @@ bool WriteUpperFiltersData(Registry& registry, const std::string& data);
 
 struct KeyboardFilter {
   std::string name;        // trimmed
-  std::string driverFile;  // or kDriverFileNotFoundText
+  std::string driverFile;  // or fixed_text::kDriverFileNotFound
 };
 
 // The filters after the first, whatever the length of the value; nothing when the key
@@ -38,7 +37,7 @@ struct KeyboardFilter {
 std::vector<KeyboardFilter> ListKeyboardFilters(Platform& platform);
 
 // The driver file of a filter: in the system folder's "Drivers" folder, else in the
-// system folder itself, else kDriverFileNotFoundText.
+// system folder itself, else fixed_text::kDriverFileNotFound.
 std::string DriverFileOf(FileSystem& files, std::string_view name);
 
 // The value's data without every later name that is, trimmed, exactly name: the first

@@ -1,6 +1,7 @@
 #include "sysinfo/process_list.h"
 
 #include "core/text.h"
+#include "sysinfo/fixed_texts.h"
 
 namespace sentrel {
 
@@ -9,7 +10,7 @@ void ListRunningProcesses(Processes& processes, ProcessList& list, bool fullPath
   if (!snapshot) return;
   for (const ProcessSnapshotEntry& entry : *snapshot) {
     if (entry.id == 0) {
-      list.push_back({std::string(kSystemIdleProcessText), 0});
+      list.push_back({std::string(fixed_text::kSystemIdleProcess), 0});
       continue;
     }
     if (!fullPaths) {

@@ -11,8 +11,6 @@
 
 namespace sentrel {
 
-inline constexpr std::string_view kSystemIdleProcessText = "System Idle Process";
-
 struct ProcessEntry {
   std::string text;  // full path, file name, or the idle process's fixed text
   uint32_t id = 0;

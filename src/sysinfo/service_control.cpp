@@ -1,5 +1,6 @@
 #include "sysinfo/service_control.h"
 
+#include "sysinfo/fixed_texts.h"
 #include "sysinfo/plain_text.h"
 #include "sysinfo/system_context.h"
 #include "sysinfo/version_info.h"
@@ -7,16 +8,16 @@
 namespace sentrel {
 
 std::string_view ServiceStateText(std::optional<ServiceState> state) {
-  if (!state) return "Unknown";
-  if (*state == ServiceState::Paused) return "Paused";
-  if (*state == ServiceState::Running) return "Running";
-  return "Stopped";
+  if (!state) return fixed_text::kServiceStateUnknown;
+  if (*state == ServiceState::Paused) return fixed_text::kServicePaused;
+  if (*state == ServiceState::Running) return fixed_text::kServiceRunning;
+  return fixed_text::kServiceStopped;
 }
 
 std::string_view ServiceStartTypeText(ServiceStartType startType) {
-  if (startType == ServiceStartType::Disabled) return "Disabled";
-  if (startType == ServiceStartType::Manual) return "Manual";
-  return "Automatic";
+  if (startType == ServiceStartType::Disabled) return fixed_text::kStartTypeDisabled;
+  if (startType == ServiceStartType::Manual) return fixed_text::kStartTypeManual;
+  return fixed_text::kStartTypeAutomatic;
 }
 
 namespace {
@@ -65,13 +66,13 @@ bool ListServiceRows(Platform& platform, const std::function<void()>& pump,
     if (!query.config) {
       switch (query.error) {
         case ServiceConfigError::CannotOpen:
-          row.subItems = {std::string(kServiceCannotOpenText)};
+          row.subItems = {std::string(fixed_text::kServiceCannotOpen)};
           break;
         case ServiceConfigError::CannotGetLength:
-          row.subItems = {std::string(kServiceCannotGetInfoText)};
+          row.subItems = {std::string(fixed_text::kServiceCannotGetInfo)};
           break;
         case ServiceConfigError::CannotRead:
-          row.subItems = {std::string(kServiceCannotQueryText), keyName};
+          row.subItems = {std::string(fixed_text::kServiceCannotQuery), keyName};
           break;
       }
       onRow(std::move(row));

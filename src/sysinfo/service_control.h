@@ -19,9 +19,6 @@ class SystemContext;
 inline constexpr int kServiceImage = 3;
 inline constexpr int kNonMicrosoftServiceImage = 6;
 
-inline constexpr std::string_view kServiceCannotOpenText = "Can not open service!";
-inline constexpr std::string_view kServiceCannotGetInfoText = "Can not get information!";
-inline constexpr std::string_view kServiceCannotQueryText = "Can not query information!";
 // The protected service: the Runtime & Process Manager never controls it.
 inline constexpr std::string_view kProtectedServiceName = "Halvorix";
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/text.h"
+#include "sysinfo/fixed_texts.h"
 #include "sysinfo/registry_roots.h"
 #include "sysinfo/startup_base.h"
 #include "sysinfo/system_context.h"
@@ -17,7 +18,7 @@ void RefreshStartupRecords(SystemContext& app) {
   ReadStartupBase(
       platform.GetFileSystem(), platform.GetRegistry(),
       [&](int) {
-        if (ReportLog* log = reportLog()) log->WriteLine(kStartupSectionHead);
+        if (ReportLog* log = reportLog()) log->WriteLine(fixed_text::kStartupSectionHead);
       },
       [&](const StartupBaseEntry& entry, RegistryKey&, const std::string& name, const std::string& data) {
         app.startupRecords.push_back({entry.root, entry.keyPath, name, data});

@@ -13,8 +13,6 @@ namespace sentrel {
 
 class SystemContext;
 
-inline constexpr std::string_view kStartupSectionHead = "Startup files:";
-
 // Empties the App's startup record list and fills it again, one record per string value
 // under the listed keys, in file order of the keys and registry order within a key.
 // While a report is written it also writes the report's startup section.

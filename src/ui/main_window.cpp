@@ -6,10 +6,11 @@
 #include "db/line_reader.h"
 #include "db/signature_database.h"
 #include "engine/app.h"
-#include "engine/program_entry.h"
+#include "engine/fixed_texts.h"
 #include "sysinfo/os_name.h"
 #include "ui/button_designs.h"
 #include "ui/controls.h"
+#include "ui/fixed_texts.h"
 #include "ui/main_window_box.h"
 #include "ui/pictures.h"
 #include "ui/runtime_manager.h"
@@ -19,26 +20,6 @@
 
 namespace sentrel {
 namespace {
-
-const std::vector<std::string> kReleaseNotes = {
-    "Sentrel Pro v4 - SE",
-    "",
-    "What is new:",
-    "- Quick scan against the signature database, with Fix and Quarantine.",
-    "- Task Manager, Startup files and Services in one window.",
-    "- Runtime & Process Manager: startup programs, keyboard filter drivers and INI lines.",
-    "- Full report log of processes, startup files, services and infected files.",
-    "",
-    "Questions and answers:",
-    "Q: How do I scan my computer?",
-    "A: Press \"Scan for viruses\" and answer Yes. Close your browsers first.",
-    "Q: A file was found. What now?",
-    "A: Check the alerts you want removed and press \"Fix\", or \"Add to Quarantine\" to keep a copy.",
-    "Q: How do I get the newest signatures?",
-    "A: Press \"Update\"; the program also checks by itself when this window opens.",
-    "Q: Can I undo a fix?",
-    "A: Files added to the Quarantine can be restored from the Quarantine window.",
-};
 
 // The message each control shows in the first status bar panel when the mouse comes onto it.
 struct HoverHint {
@@ -106,7 +87,7 @@ void TForm1::BuildDefaultPage(Control& page) {
   date.KeepOutOfLanguageFiles();
   date.SetBounds({10, 18, 411, 16});
   auto& notes = Add<Memo>(page, "Memo1", /*readOnly=*/true, /*verticalScrollBar=*/true);
-  notes.SetLines(kReleaseNotes);
+  notes.SetLines({std::begin(fixed_text::kReleaseNotes), std::end(fixed_text::kReleaseNotes)});
   notes.SetBounds({166, 52, 431, 128});
 
   // Three rows of four: the scan and its tools, the system tools, the rest.
@@ -190,7 +171,7 @@ void TForm1::Run(const std::function<void()>& action) {
 void TForm1::FormCreate() {
   if (IsRefusedOsName(OsName(app_.GetPlatform().GetSystemInfo()))) {
     app_.GetPrompter().Show({.text = MessageTable::BuiltIn(61),
-                             .caption = "Sentrel Pro",
+                             .caption = std::string(fixed_text::kRefusalCaption),
                              .icon = MessageIcon::kError,
                              .buttons = MessageButtons::kOk,
                              .topmost = true,
@@ -201,7 +182,7 @@ void TForm1::FormCreate() {
   FileSystem& files = app_.GetPlatform().GetFileSystem();
   DatabaseLoadResult load = app_.Database().Load(files, DatabasePath(files));
   if (!load.loaded) {
-    app_.GetPrompter().Show(ToolkitErrorBox(load.error, std::string(kApplicationTitle)));
+    app_.GetPrompter().Show(ToolkitErrorBox(load.error, std::string(fixed_text::kApplicationTitle)));
     return;
   }
   WriteDateTexts();

@@ -4,7 +4,7 @@
 
 #include "core/prompter.h"
 #include "engine/app.h"
-#include "engine/program_entry.h"
+#include "engine/fixed_texts.h"
 #include "paths/file_info.h"
 #include "remedy/quarantine_store.h"
 #include "ui/button_designs.h"
@@ -140,7 +140,7 @@ void TForm9::Tell(int message) {
 }
 
 void TForm9::TellPlain(int message) {
-  app_.GetPrompter().Show(PlainMessage(app_.Message(message), std::string(kApplicationTitle)));
+  app_.GetPrompter().Show(PlainMessage(app_.Message(message), std::string(fixed_text::kApplicationTitle)));
 }
 
 // Rows are read one at a time, so a check mark changed while an earlier file is copied counts.

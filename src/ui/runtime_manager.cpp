@@ -6,6 +6,7 @@
 #include "sysinfo/ini_startup_lines.h"
 #include "ui/button_designs.h"
 #include "ui/controls.h"
+#include "ui/fixed_texts.h"
 #include "ui/service_list_view.h"
 
 namespace sentrel {
@@ -16,8 +17,6 @@ namespace {
 // service whose file is not Microsoft's. Icons of programs are appended after them.
 constexpr const char* kImageResources[] = {"rtpm_program", "rtpm_folder",   "rtpm_driver",       "rtpm_service",
                                            "rtpm_ini",     "rtpm_registry", "rtpm_service_nonms"};
-
-constexpr std::string_view kServiceListFailureText = "Can not get Service List!";
 
 }  // namespace
 
@@ -166,9 +165,9 @@ void TfrmMain::FillServicesOnCreate() {
     if (mainWindowServiceList_ != nullptr) CopyServiceRows(own, *mainWindowServiceList_);
     return;
   }
-  AddServiceListFailureRow(own, std::string(kServiceListFailureText));
+  AddServiceListFailureRow(own, std::string(fixed_text::kServiceListFailure));
   if (mainWindowServiceList_ != nullptr)
-    AddServiceListFailureRow(*mainWindowServiceList_, std::string(kServiceListFailureText));
+    AddServiceListFailureRow(*mainWindowServiceList_, std::string(fixed_text::kServiceListFailure));
 }
 
 void TfrmMain::InstallMessageHook() {
@@ -193,7 +192,7 @@ int TfrmMain::IconImageOf(const std::string& path) {
 
 bool TfrmMain::ConfirmRemoval(const std::string& text) {
   MessageAnswer answer = app_.GetPrompter().Show({.text = text,
-                                                  .caption = "This action can not be undone!",
+                                                  .caption = std::string(fixed_text::kCannotBeUndoneCaption),
                                                   .icon = MessageIcon::kQuestion,
                                                   .buttons = MessageButtons::kYesNo,
                                                   .defaultButton = MessageAnswer::kNo,

@@ -4,21 +4,16 @@
 
 #include "core/prompter.h"
 #include "engine/app.h"
+#include "sysinfo/fixed_texts.h"
 #include "sysinfo/ini_startup_lines.h"
 #include "sysinfo/keyboard_filters.h"
 #include "ui/controls.h"
+#include "ui/fixed_texts.h"
 #include "ui/runtime_manager.h"
 
 namespace sentrel {
 
-namespace {
-
-constexpr std::string_view kNoKeyboardFilterText = "No Keyboard Filter driver found!";
-constexpr std::string_view kNoIniLineText = "No additional driver found!";
-constexpr std::string_view kIniBoxCaption = "Scan INI files...";
-constexpr std::string_view kNoWindowsFolderText = "Error get Windows Dir!";
-
-}  // namespace
+namespace {}  // namespace
 
 void TfrmMain::ScanKeyboardFilterDriver() {
   auto& list = Get<ListView>("ListView6");
@@ -29,7 +24,7 @@ void TfrmMain::ScanKeyboardFilterDriver() {
     row.subItems = {std::move(filter.driverFile)};
     list.AddItem(std::move(row));
   }
-  if (list.Empty()) list.AddItem(std::string(kNoKeyboardFilterText));
+  if (list.Empty()) list.AddItem(std::string(fixed_text::kNoKeyboardFilter));
 }
 
 // Every other filter is written back as it was. The driver file is renamed only once the
@@ -44,8 +39,8 @@ void TfrmMain::DelKBf() {
   const std::string caption = row->caption;
   const std::string driverFile = row->subItems[0];
   const std::string remaining = UpperFiltersWithout(*data, caption);
-  MessageAnswer answer = app_.GetPrompter().Show({.text = "Disable [" + caption + "] ?",
-                                                  .caption = "This action can not be undone!",
+  MessageAnswer answer = app_.GetPrompter().Show({.text = fixed_text::DisableDriverQuestion(caption),
+                                                  .caption = std::string(fixed_text::kCannotBeUndoneCaption),
                                                   .icon = MessageIcon::kQuestion,
                                                   .buttons = MessageButtons::kYesNo,
                                                   .defaultButton = MessageAnswer::kNo,
@@ -54,7 +49,7 @@ void TfrmMain::DelKBf() {
   WriteUpperFiltersData(registry, remaining);
   ScanKeyboardFilterDriver();
   if (list.IndexOfCaption(caption) >= 0) return;
-  if (driverFile == kDriverFileNotFoundText) return;
+  if (driverFile == fixed_text::kDriverFileNotFound) return;
   app_.GetPlatform().GetFileSystem().MoveFile(driverFile, driverFile + std::string(kRemovedDriverExtension),
                                               /*replaceExisting=*/false);
 }
@@ -62,8 +57,8 @@ void TfrmMain::DelKBf() {
 void TfrmMain::ScanSystemINI(std::string_view fileName) {
   std::optional<std::vector<IniStartupLine>> lines = ReadIniStartupLines(app_.GetPlatform().GetFileSystem(), fileName);
   if (!lines) {
-    app_.GetPrompter().Show({.text = std::string(kNoWindowsFolderText),
-                             .caption = std::string(kIniBoxCaption),
+    app_.GetPrompter().Show({.text = std::string(fixed_text::kNoWindowsFolder),
+                             .caption = std::string(fixed_text::kIniBoxCaption),
                              .icon = MessageIcon::kWarning,
                              .owner = this});
     return;
@@ -77,7 +72,7 @@ void TfrmMain::ScanSystemINI(std::string_view fileName) {
     list.AddItem(std::move(row));
   }
   const bool empty = list.Empty();
-  if (empty) list.AddItem(std::string(kNoIniLineText));
+  if (empty) list.AddItem(std::string(fixed_text::kNoIniLine));
   list.SetCheckBoxes(!empty);
 }
 
@@ -92,22 +87,20 @@ void TfrmMain::ChangeLine(std::string_view fileName, std::string_view oldLine, s
     case IniChangeStatus::kLineNotFound:
       return;
     case IniChangeStatus::kNoWindowsFolder:
-      text = std::string(kNoWindowsFolderText);
+      text = std::string(fixed_text::kNoWindowsFolder);
       break;
     case IniChangeStatus::kCannotRead:
-      text = "Cannot read " + result.path + "!";
+      text = fixed_text::CannotReadIniFile(result.path);
       break;
     case IniChangeStatus::kCannotReplace: {
       std::optional<uint32_t> attributes = files.Attributes(result.path);
       bool readOnly = attributes && (*attributes & file_attribute::kReadOnly) != 0;
-      text = "Cannot change " + result.path + "!\r" +
-             (readOnly ? std::string("The file is read-only.")
-                       : std::string("The file is in use, or you may not write in its folder."));
+      text = fixed_text::CannotChangeIniFile(result.path, readOnly);
       break;
     }
   }
   app_.GetPrompter().Show(
-      {.text = text, .caption = std::string(kIniBoxCaption), .icon = MessageIcon::kWarning, .owner = this});
+      {.text = text, .caption = std::string(fixed_text::kIniBoxCaption), .icon = MessageIcon::kWarning, .owner = this});
 }
 
 void TfrmMain::IniListMouseUp(ListView& list, std::string_view fileName, int row) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/app.h"
+#include "sysinfo/fixed_texts.h"
 #include "sysinfo/service_control.h"
 #include "ui/controls.h"
 #include "ui/runtime_manager.h"
@@ -34,14 +35,14 @@ void TfrmMain::ChangeCmdStatus(int row) {
     return;
   }
   const bool isProtected = item->caption == kProtectedServiceName;
-  if (isProtected || item->subItems[kServiceStartTypeColumn] == "Disabled") {
+  if (isProtected || item->subItems[kServiceStartTypeColumn] == fixed_text::kStartTypeDisabled) {
     start.SetEnabled(false);
     stop.SetEnabled(false);
     restart.SetEnabled(false);
     mode.SetEnabled(!isProtected);
     return;
   }
-  const bool running = item->subItems[kServiceStateColumn] == "Running";
+  const bool running = item->subItems[kServiceStateColumn] == fixed_text::kServiceRunning;
   start.SetEnabled(!running);
   stop.SetEnabled(running);
   restart.SetEnabled(running);
@@ -54,8 +55,9 @@ bool TfrmMain::ChangeServiceState(bool start) {
   const int row = list.SelectedIndex();
   if (row < 0 || !IsControllable(list.Item(row))) return false;
   ChangeCmdStatus(-1);
-  bool done = ChangeServiceRowState(app_, *this, &Get<TabSheet>("TabSheet2"), list, row, start,
-                                    {.running = "Running", .stopped = "Stopped"});
+  bool done = ChangeServiceRowState(
+      app_, *this, &Get<TabSheet>("TabSheet2"), list, row, start,
+      {.running = std::string(fixed_text::kServiceRunning), .stopped = std::string(fixed_text::kServiceStopped)});
   ChangeCmdStatus(row);
   return done;
 }

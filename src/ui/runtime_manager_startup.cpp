@@ -5,13 +5,13 @@
 #include "engine/app.h"
 #include "sysinfo/startup_programs.h"
 #include "ui/controls.h"
+#include "ui/fixed_texts.h"
 #include "ui/runtime_manager.h"
 
 namespace sentrel {
 
 namespace {
 
-constexpr std::string_view kNoStartupProgramText = "No startup program found!";
 // The row data that records where a registry entry lies now: in its live key.
 constexpr std::string_view kEnabledMarker = "enabled";
 
@@ -32,13 +32,13 @@ void TfrmMain::LoadStartupPrograms() {
   registryListEmpty_ = false;
   for (std::string_view code : kRegistryStartupCodes) LoadFromReg(code);
   registryListEmpty_ = registry.Empty();
-  if (registryListEmpty_) registry.AddItem(std::string(kNoStartupProgramText));
+  if (registryListEmpty_) registry.AddItem(std::string(fixed_text::kNoStartupProgram));
   registry.SetCheckBoxes(!registryListEmpty_);
 
   auto& folders = Get<ListView>("ListView3");
   folders.Clear();
   for (std::string_view code : kFolderStartupCodes) LoadFromDir(code);
-  if (folders.Empty()) folders.AddItem(std::string(kNoStartupProgramText));
+  if (folders.Empty()) folders.AddItem(std::string(fixed_text::kNoStartupProgram));
 }
 
 void TfrmMain::LoadFromReg(std::string_view code) {
@@ -121,7 +121,7 @@ void TfrmMain::mnuDelClick() {
   if (Focused() == &registry) {
     int row = registry.SelectedIndex();
     if (row < 0 || registryListEmpty_) return;
-    if (!ConfirmRemoval("Remove [" + registry.Item(row).caption + "] from this list?")) return;
+    if (!ConfirmRemoval(fixed_text::RemoveFromListQuestion(registry.Item(row).caption))) return;
     ChangeReg(row, /*remove=*/true);
     return;
   }
@@ -130,7 +130,7 @@ void TfrmMain::mnuDelClick() {
     if (row < 0) return;
     const std::string* file = SubItemOf(folders.Item(row), kFileColumn);
     if (file == nullptr) return;
-    if (!ConfirmRemoval("Remove [" + folders.Item(row).caption + "] from this list?")) return;
+    if (!ConfirmRemoval(fixed_text::RemoveFromListQuestion(folders.Item(row).caption))) return;
     // The file in the Startup folder goes, never the program a shortcut points to.
     if (app_.GetPlatform().GetFileSystem().DeleteFile(*file)) folders.RemoveItem(row);
     return;

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "engine/app.h"
+#include "sysinfo/fixed_texts.h"
 #include "sysinfo/service_control.h"
 #include "ui/form.h"
 
@@ -70,7 +71,7 @@ void StopServiceByPath(App& app, ListView& list, std::string_view path) {
     if (item.subItems.empty() || !ToLower1252(item.subItems[kServicePathColumn]).starts_with(lowerPath)) continue;
     if (static_cast<int>(item.subItems.size()) <= kServiceKeyNameColumn) continue;
     if (!StopServiceAndWait(services, item.subItems[kServiceKeyNameColumn])) continue;
-    list.SetSubItem(row, kServiceStateColumn, "Stopped");
+    list.SetSubItem(row, kServiceStateColumn, std::string(fixed_text::kServiceStopped));
     return;
   }
 }

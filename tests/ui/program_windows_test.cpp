@@ -10,7 +10,7 @@
 #include "core/message_table.h"
 #include "db/signature_database.h"
 #include "engine/app.h"
-#include "engine/program_entry.h"
+#include "engine/fixed_texts.h"
 #include "platform/sim/sim_machine.h"
 #include "ui/action_dialog.h"
 #include "ui/controls.h"
@@ -149,7 +149,7 @@ TEST_F(ProgramWindowsTest, MissingDatabaseIsReportedInTheToolkitBoxAndTheProgram
   ASSERT_EQ(prompter_.Requests().size(), 1u);
   const MessageRequest& box = prompter_.Requests()[0];
   EXPECT_EQ(box.kind, MessageKind::kToolkitError);
-  EXPECT_EQ(box.caption, kApplicationTitle);
+  EXPECT_EQ(box.caption, fixed_text::kApplicationTitle);
   EXPECT_EQ(box.icon, MessageIcon::kError);
   EXPECT_NE(box.text.find("files.dat"), std::string::npos) << box.text;
   EXPECT_FALSE(windows_.Welcome().Visible()) << "the box comes before the welcome window";

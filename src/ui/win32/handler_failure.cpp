@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/prompter.h"
-#include "engine/program_entry.h"
+#include "engine/fixed_texts.h"
 #include "platform/win32/unique_handle.h"
 
 namespace sentrel::win32 {
@@ -51,7 +51,7 @@ void ReportHandlerFailure(WindowContext& context, std::string_view where) noexce
     AppendLine(context.failureLogPath, line);
     if (context.prompter == nullptr || context.showingFailure) return;
     context.showingFailure = true;
-    context.prompter->Show(ToolkitErrorBox(what, std::string(kApplicationTitle)));
+    context.prompter->Show(ToolkitErrorBox(what, std::string(fixed_text::kApplicationTitle)));
     context.showingFailure = false;
   } catch (...) {
     context.showingFailure = false;

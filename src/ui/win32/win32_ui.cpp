@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/app.h"
-#include "engine/program_entry.h"
+#include "engine/fixed_texts.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
 #include "ui/program_windows.h"
@@ -51,7 +51,7 @@ Win32Ui::Win32Ui() {
     state_->context.failureLogPath = folder + std::string(kFailureLogName);
   }
   FormWindow::RegisterClasses(instance);
-  if (state_->application.Create(instance, std::string(kApplicationTitle))) {
+  if (state_->application.Create(instance, std::string(fixed_text::kApplicationTitle))) {
     state_->context.owner = state_->application.Handle();
   }
 }

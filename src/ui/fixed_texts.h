@@ -1,0 +1,54 @@
+// The texts the windows show that are neither in the message table nor captions of their
+// controls: the program's own fixed texts, shown the same in every language. They stay
+// word for word as the program has always shown them, spelling included, and all of
+// them are here, so that the language work finds every text a language file cannot reach.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sentrel::fixed_text {
+
+// Main window (TForm1).
+// The caption of the box that refuses an old Windows version.
+inline constexpr std::string_view kRefusalCaption = "Sentrel Pro";
+// The release notes and questions and answers of the first page (Memo1).
+inline constexpr std::string_view kReleaseNotes[] = {
+    "Sentrel Pro v4 - SE",
+    "",
+    "What is new:",
+    "- Quick scan against the signature database, with Fix and Quarantine.",
+    "- Task Manager, Startup files and Services in one window.",
+    "- Runtime & Process Manager: startup programs, keyboard filter drivers and INI lines.",
+    "- Full report log of processes, startup files, services and infected files.",
+    "",
+    "Questions and answers:",
+    "Q: How do I scan my computer?",
+    "A: Press \"Scan for viruses\" and answer Yes. Close your browsers first.",
+    "Q: A file was found. What now?",
+    "A: Check the alerts you want removed and press \"Fix\", or \"Add to Quarantine\" to keep a copy.",
+    "Q: How do I get the newest signatures?",
+    "A: Press \"Update\"; the program also checks by itself when this window opens.",
+    "Q: Can I undo a fix?",
+    "A: Files added to the Quarantine can be restored from the Quarantine window.",
+};
+
+// Runtime & Process Manager (TfrmMain).
+inline constexpr std::string_view kServiceListFailure = "Can not get Service List!";
+inline constexpr std::string_view kCannotBeUndoneCaption = "This action can not be undone!";
+inline constexpr std::string_view kNoStartupProgram = "No startup program found!";
+inline constexpr std::string_view kNoKeyboardFilter = "No Keyboard Filter driver found!";
+inline constexpr std::string_view kNoIniLine = "No additional driver found!";
+inline constexpr std::string_view kIniBoxCaption = "Scan INI files...";
+inline constexpr std::string_view kNoWindowsFolder = "Error get Windows Dir!";
+inline std::string RemoveFromListQuestion(std::string_view item) {
+  return "Remove [" + std::string(item) + "] from this list?";
+}
+inline std::string DisableDriverQuestion(std::string_view driver) { return "Disable [" + std::string(driver) + "] ?"; }
+inline std::string CannotReadIniFile(std::string_view path) { return "Cannot read " + std::string(path) + "!"; }
+inline std::string CannotChangeIniFile(std::string_view path, bool readOnly) {
+  return "Cannot change " + std::string(path) + "!\r" +
+         (readOnly ? "The file is read-only." : "The file is in use, or you may not write in its folder.");
+}
+
+}  // namespace sentrel::fixed_text
