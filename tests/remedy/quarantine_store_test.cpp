@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sim/sim_machine.h"
@@ -400,6 +401,36 @@ TEST_F(QuarantineStoreTest, TwoProgramsKeepEachOthersEntries) {
 
   EXPECT_EQ(NextRunSources(), (std::vector<std::string>{"C:\\a\\two.exe", "C:\\a\\three.exe"}));
   EXPECT_NE(store_.Entries().at(0).storedPath, store_.Entries().at(1).storedPath);
+}
+
+// Two programs adding files at the same moment: every entry of both is in the list at the end.
+TEST_F(QuarantineStoreTest, TwoProgramsAddingAtOnceLoseNothing) {
+  constexpr int kFilesEach = 25;
+  std::vector<std::string> expected;
+  for (const char* folder : {"C:\\a\\", "C:\\b\\"}) {
+    for (int i = 0; i < kFilesEach; ++i) {
+      const std::string path = folder + std::to_string(i) + ".exe";
+      ASSERT_TRUE(machine_.Files().PutFile(path, path));
+      expected.push_back(path);
+    }
+  }
+  auto addAll = [&](const char* folder, std::vector<QuarantineResult>& results) {
+    sim::SimMachine program{root_.Path()};
+    QuarantineStore store(program.Files(), program.GetSystemInfo(), nullptr);
+    for (int i = 0; i < kFilesEach; ++i)
+      results.push_back(store.QuarantineFile(folder + std::to_string(i) + ".exe", "T", ""));
+  };
+  std::vector<QuarantineResult> first;
+  std::vector<QuarantineResult> second;
+  std::thread other([&] { addAll("C:\\b\\", second); });
+  addAll("C:\\a\\", first);
+  other.join();
+  for (QuarantineResult result : first) EXPECT_EQ(result, QuarantineResult::kDone);
+  for (QuarantineResult result : second) EXPECT_EQ(result, QuarantineResult::kDone);
+  std::vector<std::string> sources = NextRunSources();
+  std::sort(sources.begin(), sources.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(sources, expected);
 }
 
 // While the list cannot be read or its lock is held, nothing changes: an unreadable list is never taken
