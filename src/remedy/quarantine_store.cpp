@@ -287,7 +287,7 @@ QuarantineResult QuarantineStore::RemoveQuarantineEntry(const std::string& sourc
 QuarantineListLoad QuarantineStore::LoadQuarantineList() {
   BusyScope scope(busy_);
   if (!scope) return {};
-  const ListState state = Load();
+  const ListState state = LoadForReading();
   return {state == ListState::kRead, state == ListState::kUnreadable, unusable_};
 }
 
@@ -314,7 +314,15 @@ QuarantineResult QuarantineStore::ClearQuarantine() {
 }
 
 void QuarantineStore::EnsureLoaded() {
-  if (!loaded_) Load();
+  if (!loaded_) LoadForReading();
+}
+
+// Under the lock when it can be had: a program that writes the list renames the new file over the old,
+// which Windows refuses while a reader holds the old one open. A list that only can be read (a program
+// folder without the right to write) is still read.
+QuarantineStore::ListState QuarantineStore::LoadForReading() {
+  const std::unique_ptr<FileLock> lock = files_.TakeLock(lockPath_, lockWait_);
+  return Load();
 }
 
 // A list file that is there but cannot be read (held by another program, damaged media) leaves no

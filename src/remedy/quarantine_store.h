@@ -102,6 +102,7 @@ class QuarantineStore {
   };
 
   void EnsureLoaded();
+  ListState LoadForReading();
   ListState Load();
   // Takes the list's lock and reads the list afresh under it; kDone when both worked.
   QuarantineResult LockAndReload(std::unique_ptr<FileLock>& lock);

@@ -222,11 +222,9 @@ void TForm9::AddChosenFile() {
   const std::optional<std::string> chosen = app_.GetPrompter().ChooseFile(
       {.title = "Add task into Quaranteen", .filter = "All files (*.*)|*.*", .owner = this});
   if (!chosen || !IsFilePresent(app_.GetPlatform().GetFileSystem(), *chosen)) return;
-  if (store_.IsQuarantined(*chosen)) {
-    TellPlain(msg::kAlreadyThere);
-    return;
-  }
-  // The list is read afresh before the file goes in: another program may have added it meanwhile.
+  // Whether the file is in the quarantine already is asked of the list as it is now, read afresh by the
+  // store under its lock, not of the list as this window last read it: another program may have added or
+  // removed it since.
   const QuarantineResult result = store_.QuarantineFile(*chosen, kHandTask, "");
   if (result == QuarantineResult::kAlreadyQuarantined) {
     TellPlain(msg::kAlreadyThere);

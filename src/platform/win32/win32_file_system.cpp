@@ -246,8 +246,9 @@ bool Win32FileSystem::CreateFolder(const std::string& path) {
 
 bool Win32FileSystem::RemoveFolder(const std::string& path) { return ::RemoveDirectoryA(path.c_str()) != FALSE; }
 
-// A file that its last holder is deleting answers "access denied" for a moment, as a held one answers
-// "sharing violation": both are waited for.
+// A held lock file answers "sharing violation"; one that its last holder is deleting answers "access
+// denied" for a moment: both are waited for. A folder where the file cannot be made also answers "access
+// denied", but then no file is there, and there is nothing to wait for.
 std::unique_ptr<FileLock> Win32FileSystem::TakeLock(const std::string& lockPath, std::chrono::milliseconds wait) {
   const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(wait.count());
   for (;;) {
@@ -256,6 +257,10 @@ std::unique_ptr<FileLock> Win32FileSystem::TakeLock(const std::string& lockPath,
     if (file) return std::make_unique<Win32FileLock>(std::move(file));
     const DWORD error = ::GetLastError();
     if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return nullptr;
+    if (error == ERROR_ACCESS_DENIED && ::GetFileAttributesA(lockPath.c_str()) == INVALID_FILE_ATTRIBUTES &&
+        ::GetLastError() == ERROR_FILE_NOT_FOUND) {
+      return nullptr;
+    }
     if (::GetTickCount64() >= deadline) return nullptr;
     ::Sleep(kLockRetryMilliseconds);
   }
