@@ -79,6 +79,18 @@ run 0 quarantine clear
 run 0 quarantine list
 [ -s "$work/out" ] && fail "the quarantine is not empty after clear: $(cat "$work/out")"
 
+# Eight programs adding a file each at the same moment: the list keeps all eight, and no lock file stays.
+mkdir -p "$folder"
+for i in 1 2 3 4 5 6 7 8; do printf 'harmless file %s, more than ten bytes' "$i" >"$folder/at-once-$i.txt"; done
+for i in 1 2 3 4 5 6 7 8; do
+  "$wine" "$cli" quarantine add "$temp\\SentrelFixFolder\\at-once-$i.txt" >"$work/at-once-$i" 2>&1 &
+done
+wait
+run 0 quarantine list
+[ "$(grep -c 'at-once-' "$work/out")" -eq 8 ] || fail "adding at once kept $(grep -c 'at-once-' "$work/out") of 8 entries"
+ls "$(dirname "$cli")" | grep -qi 'quarantine.info.lock' && fail "the list's lock file stayed"
+run 0 quarantine clear
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1
