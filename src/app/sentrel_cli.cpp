@@ -37,10 +37,12 @@ constexpr sentrel::ToolCommand kCommands[] = {
     {"startup", "[--json]", "list the startup values and the Startup folders", OnThisMachine<sentrel::StartupListing>},
     {"services", "[--json]", "list the services", OnThisMachine<sentrel::ServicesListing>},
     {"scan", "[--json] [--no-terminate] [--quarantine] [--fix] [--database <files.dat>]",
-     "quick scan: end and list what the signature database finds (exit 0 clean, 1 found, 2 error)",
+     "quick scan: end and list what the signature database finds (exit 0 clean, 1 found, 2 error, 3 found and "
+     "--quarantine or --fix did not finish)",
      OnThisMachine<sentrel::ScanCommand>},
     {"fix", "[--json] [--quarantine] [--database <files.dat>]",
-     "quick scan, then remove every alert (--quarantine stores them first; exit 0 clean, 1 found, 2 error)",
+     "quick scan, then remove every alert (--quarantine stores them first and keeps what it cannot store; exit 0 "
+     "clean, 1 found, 2 error, 3 found and not all removed)",
      OnThisMachine<sentrel::FixCommand>},
     {"quarantine", "list|add <file>|restore <path>|remove <path>|clear [--json]",
      "the quarantine: list, store a file by hand, restore, forget or empty (exit 0 done, 2 error)",

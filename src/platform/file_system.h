@@ -2,6 +2,7 @@
 // ("C:\Windows\notepad.exe"); names match without regard to case.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -54,6 +55,13 @@ class FileWriter {
   virtual bool Close() = 0;
 };
 
+// Held by a program while it reads, changes and writes a file that other programs change too; released
+// when destroyed.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -81,6 +89,12 @@ class FileSystem {
   virtual bool MoveFile(const std::string& from, const std::string& to, bool replaceExisting) = 0;
   virtual bool CreateFolder(const std::string& path) = 0;
   virtual bool RemoveFolder(const std::string& path) = 0;
+
+  // Takes the exclusive lock that the file at lockPath stands for. The file is made and held open so that
+  // no other taker, in this program or another, gets the lock until it is released; it is deleted at the
+  // release. Waits up to the given time for another holder to let go; nothing when the lock is still held
+  // then or the file cannot be made.
+  virtual std::unique_ptr<FileLock> TakeLock(const std::string& lockPath, std::chrono::milliseconds wait) = 0;
 
   // Folders as the system reports them: the Windows and system folders without a
   // trailing backslash, the temporary folder with one.

@@ -46,10 +46,11 @@ constexpr std::string_view kStatisticsPrefix = "!Infected ";
 
 class FixRun {
  public:
-  FixRun(App& app, ScanView& view, FixTimer& timer)
+  FixRun(App& app, ScanView& view, FixTimer& timer, const std::function<bool(const TFileList&)>& keep)
       : app_(app),
         view_(view),
         timer_(timer),
+        keep_(keep),
         files_(app.GetPlatform().GetFileSystem()),
         startTime_(app.GetPlatform().GetSystemInfo().FormatLongTime(app.GetPlatform().GetSystemInfo().Now())) {}
 
@@ -80,6 +81,7 @@ class FixRun {
     for (const TFileList& item : app_.alerts.Items()) {
       if (app_.abortRequested) return false;
       if (!IsSelectedFile(item, view_)) continue;
+      if (keep_ && keep_(item)) continue;
       if (!FixFile(item)) return false;
     }
     return true;
@@ -206,6 +208,7 @@ class FixRun {
   App& app_;
   ScanView& view_;
   FixTimer& timer_;
+  const std::function<bool(const TFileList&)>& keep_;
   FileSystem& files_;
   const std::string startTime_;
   int cleaned_ = 0;
@@ -213,7 +216,10 @@ class FixRun {
 
 }  // namespace
 
-FixOutcome FixSelectedAlerts(App& app, ScanView& view, FixTimer& timer) { return FixRun(app, view, timer).Run(); }
+FixOutcome FixSelectedAlerts(App& app, ScanView& view, FixTimer& timer,
+                             const std::function<bool(const TFileList&)>& keep) {
+  return FixRun(app, view, timer, keep).Run();
+}
 
 std::string FormatCleanedLine(const std::string& text, double seconds) {
   const size_t at = text.find("%f");

@@ -1,5 +1,6 @@
 #include "scan/scan_command.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -22,6 +23,9 @@ namespace {
 
 constexpr int kExitClean = 0;
 constexpr int kExitFound = 1;
+// Found, and a remedy asked for did not finish: a file that could not be stored in the quarantine, or
+// something the fix was to remove and did not. Locked hits, left for a person by design, do not count.
+constexpr int kExitIncomplete = 3;
 
 struct ScanArguments {
   bool json = false;
@@ -34,11 +38,30 @@ struct ScanArguments {
 // What the remedies after the scan did; nothing when they did not run.
 struct RemedyCounts {
   std::optional<int> quarantined;
+  // The files the quarantine was to store and did not; with a fix they stay where they are.
+  std::vector<NotStoredAlert> notStored;
   std::optional<int> cleaned;
   // The items that are still there after the fix: locked hits, which the fix leaves
-  // alone by design, and whatever would not go.
+  // alone by design, files the quarantine could not store, and whatever would not go.
   std::vector<const TFileList*> leftInPlace;
+
+  const NotStoredAlert* NotStored(const TFileList& item) const {
+    for (const NotStoredAlert& alert : notStored) {
+      if (alert.item == &item) return &alert;
+    }
+    return nullptr;
+  }
+  bool Complete() const {
+    if (!notStored.empty()) return false;
+    return std::all_of(leftInPlace.begin(), leftInPlace.end(),
+                       [](const TFileList* item) { return IsLockedAlert(*item); });
+  }
 };
+
+std::string NotStoredReason(const NotStoredAlert& alert) {
+  if (!alert.reason) return "the run was stopped before it";
+  return std::string(DescribeQuarantineResult(*alert.reason));
+}
 
 std::optional<ScanArguments> ParseArguments(std::span<const std::string> args) {
   ScanArguments parsed;
@@ -102,12 +125,22 @@ void WriteText(App& app, const QuickScanOutcome& outcome, const std::string& dat
       << outcome.alertCount << " dangerous " << (outcome.alertCount == 1 ? "file" : "files") << " counted"
       << (terminate ? "" : "; no process was ended (--no-terminate)") << '\n';
   if (remedies.quarantined) out << "Quarantined: " << *remedies.quarantined << '\n';
-  if (remedies.cleaned) out << "Cleaned: " << *remedies.cleaned << '\n';
+  if (!remedies.cleaned) {
+    for (const NotStoredAlert& alert : remedies.notStored) {
+      out << "Not stored in the quarantine: " << alert.item->path << " (" << NotStoredReason(alert) << ")\n";
+    }
+    return;
+  }
+  out << "Cleaned: " << *remedies.cleaned << '\n';
   for (const TFileList* item : remedies.leftInPlace) {
-    out << "Left in place: " << item->path
-        << (IsLockedAlert(*item) ? " (locked: found through a wildcard or a name pattern, left for a person to judge)"
-                                 : " (it could not be removed)")
-        << '\n';
+    out << "Left in place: " << item->path;
+    if (IsLockedAlert(*item)) {
+      out << " (locked: found through a wildcard or a name pattern, left for a person to judge)\n";
+    } else if (const NotStoredAlert* alert = remedies.NotStored(*item)) {
+      out << " (not fixed: its copy could not be stored in the quarantine: " << NotStoredReason(*alert) << ")\n";
+    } else {
+      out << " (it could not be removed)\n";
+    }
   }
 }
 
@@ -115,7 +148,16 @@ void WriteJson(App& app, const MemoryScanView& view, const QuickScanOutcome& out
                bool terminate, const RemedyCounts& remedies, std::ostream& out) {
   out << "{\"database\": " << JsonString(databaseDate) << ", \"found\": " << (outcome.found ? "true" : "false")
       << ", \"alertCount\": " << outcome.alertCount << ", \"processesEnded\": " << (terminate ? "true" : "false");
-  if (remedies.quarantined) out << ", \"quarantined\": " << *remedies.quarantined;
+  if (remedies.quarantined) {
+    out << ", \"quarantined\": " << *remedies.quarantined << ", \"notStored\": [";
+    const char* separator = "";
+    for (const NotStoredAlert& alert : remedies.notStored) {
+      out << separator << "{\"path\": " << JsonString(alert.item->path)
+          << ", \"reason\": " << JsonString(NotStoredReason(alert)) << "}";
+      separator = ", ";
+    }
+    out << "]";
+  }
   if (remedies.cleaned) {
     out << ", \"cleaned\": " << *remedies.cleaned << ", \"leftInPlace\": [";
     const char* separator = "";
@@ -171,11 +213,16 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
     app.SetMessagePump([] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
     if (parsed->quarantine) {
       QuarantineStore store(files, platform.GetSystemInfo(), nullptr);
-      remedies.quarantined = QuarantineSelectedAlerts(app, view, store, nullptr).added;
+      QuarantineAlertsOutcome stored = QuarantineSelectedAlerts(app, view, store, nullptr);
+      remedies.quarantined = stored.added;
+      remedies.notStored = std::move(stored.notStored);
     }
     if (parsed->fix) {
       ClockFixTimer timer;
-      remedies.cleaned = FixSelectedAlerts(app, view, timer).cleaned;
+      // The console promises to store what it removes: a file whose copy the quarantine did not take
+      // stays where it is.
+      const auto keep = [&remedies](const TFileList& item) { return remedies.NotStored(item) != nullptr; };
+      remedies.cleaned = FixSelectedAlerts(app, view, timer, keep).cleaned;
       for (const TFileList& item : app.alerts.Items()) {
         if (files.Attributes(item.path)) remedies.leftInPlace.push_back(&item);
       }
@@ -188,7 +235,8 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
   } else {
     WriteText(app, outcome, databaseDate, parsed->terminate, remedies, out);
   }
-  return outcome.found ? kExitFound : kExitClean;
+  if (!outcome.found) return kExitClean;
+  return remedies.Complete() ? kExitFound : kExitIncomplete;
 }
 
 int FixCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err) {

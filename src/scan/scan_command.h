@@ -1,6 +1,8 @@
 // The console quick scan: the same scan as the main window's, without a window. One line
 // per alert and a summary, or with "--json" the alert list and the scan log. Exit 0 when
-// clean, 1 when something was found, 2 on an error such as a database that cannot be read.
+// clean, 1 when something was found, 2 on an error such as a database that cannot be read,
+// 3 when something was found and --quarantine or --fix did not finish: a file that could not
+// be stored in the quarantine (which --fix then leaves in place), or one that would not go.
 #pragma once
 
 #include <ostream>
@@ -14,7 +16,8 @@ namespace sentrel {
 // scan [--json] [--no-terminate] [--quarantine] [--fix] [--database <files.dat>]: the
 // database defaults to files.dat beside the program; --no-terminate reports without ending
 // any process; --quarantine stores every alert file in the quarantine and --fix then removes
-// what was found, as the main window's buttons do with every alert selected.
+// what was found, as the main window's buttons do with every alert selected, except the files
+// that the quarantine was asked to store and could not.
 int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
 // fix [--json] [--quarantine] [--database <files.dat>]: a quick scan and then its fix.

@@ -1,6 +1,7 @@
 #include "platform/sim/sim_file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "core/text.h"
@@ -120,6 +122,32 @@ class SimFileWriter : public FileWriter {
   std::FILE* file_;
   bool failed_ = false;
 };
+
+// The lock is the host's flock on the lock file, which holds between programs and between two takers in
+// one program alike.
+class SimFileLock : public FileLock {
+ public:
+  SimFileLock(int descriptor, fs::path host) : descriptor_(descriptor), host_(std::move(host)) {}
+  // The file goes while the lock is still held, so a taker that opened it meanwhile finds that its name
+  // now stands for no file or for a new one, and tries again.
+  ~SimFileLock() override {
+    ::unlink(host_.c_str());
+    ::close(descriptor_);
+  }
+  SimFileLock(const SimFileLock&) = delete;
+  SimFileLock& operator=(const SimFileLock&) = delete;
+
+ private:
+  int descriptor_;
+  fs::path host_;
+};
+
+bool NamesSameFile(int descriptor, const fs::path& host) {
+  struct stat held {};
+  struct stat named {};
+  return ::fstat(descriptor, &held) == 0 && ::stat(host.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
 
 }  // namespace
 
@@ -336,6 +364,27 @@ bool SimFileSystem::RemoveFolder(const std::string& path) {
   if (!fs::remove(*host, error)) return false;
   extraAttributes_.erase(AttributeKey(*host));
   return true;
+}
+
+std::unique_ptr<FileLock> SimFileSystem::TakeLock(const std::string& lockPath, std::chrono::milliseconds wait) {
+  auto host = HostPath(lockPath);
+  if (!host || !fs::is_directory(host->parent_path())) return nullptr;
+  // Two takers that spell a missing name in different cases must still meet on one host file.
+  if (!fs::exists(fs::symlink_status(*host))) host = host->parent_path() / ToLower1252(host->filename().string());
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    const int descriptor = ::open(host->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (descriptor < 0) return nullptr;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+      if (NamesSameFile(descriptor, *host)) return std::make_unique<SimFileLock>(descriptor, *host);
+    } else if (errno != EWOULDBLOCK) {
+      ::close(descriptor);
+      return nullptr;
+    }
+    ::close(descriptor);
+    if (std::chrono::steady_clock::now() >= deadline) return nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 std::string SimFileSystem::ProgramFolder() { return std::string(FolderPart(programPath_)) + "\\"; }

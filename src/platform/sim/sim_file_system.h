@@ -27,6 +27,7 @@ class SimFileSystem : public FileSystem {
   bool MoveFile(const std::string& from, const std::string& to, bool replaceExisting) override;
   bool CreateFolder(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
+  std::unique_ptr<FileLock> TakeLock(const std::string& lockPath, std::chrono::milliseconds wait) override;
   std::string WindowsFolder() override { return windowsFolder_; }
   std::string SystemFolder() override { return windowsFolder_ + "\\system32"; }
   std::string TempFolder() override { return tempFolder_; }

@@ -122,6 +122,19 @@ class Win32FileWriter final : public FileWriter {
   bool failed_ = false;
 };
 
+// The lock is the lock file opened without sharing: no second opening, from this program or another,
+// succeeds while it is held. The system deletes the file when the handle closes, also when the holder dies.
+class Win32FileLock final : public FileLock {
+ public:
+  explicit Win32FileLock(UniqueFileHandle file) : file_(std::move(file)) {}
+
+ private:
+  UniqueFileHandle file_;
+};
+
+// How long a taker waits between tries for a lock that another holds.
+constexpr DWORD kLockRetryMilliseconds = 10;
+
 }  // namespace
 
 std::vector<FileEntry> Win32FileSystem::Find(const std::string& pattern) {
@@ -232,6 +245,26 @@ bool Win32FileSystem::CreateFolder(const std::string& path) {
 }
 
 bool Win32FileSystem::RemoveFolder(const std::string& path) { return ::RemoveDirectoryA(path.c_str()) != FALSE; }
+
+// A held lock file answers "sharing violation"; one that its last holder is deleting answers "access
+// denied" for a moment: both are waited for. A folder where the file cannot be made also answers "access
+// denied", but then no file is there, and there is nothing to wait for.
+std::unique_ptr<FileLock> Win32FileSystem::TakeLock(const std::string& lockPath, std::chrono::milliseconds wait) {
+  const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(wait.count());
+  for (;;) {
+    UniqueFileHandle file(::CreateFileA(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                        OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (file) return std::make_unique<Win32FileLock>(std::move(file));
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return nullptr;
+    if (error == ERROR_ACCESS_DENIED && ::GetFileAttributesA(lockPath.c_str()) == INVALID_FILE_ATTRIBUTES &&
+        ::GetLastError() == ERROR_FILE_NOT_FOUND) {
+      return nullptr;
+    }
+    if (::GetTickCount64() >= deadline) return nullptr;
+    ::Sleep(kLockRetryMilliseconds);
+  }
+}
 
 std::string Win32FileSystem::WindowsFolder() {
   return QueryFolder(2048, [](char* buffer, DWORD size) { return ::GetWindowsDirectoryA(buffer, size); });

@@ -22,6 +22,7 @@ class Win32FileSystem final : public FileSystem {
   bool MoveFile(const std::string& from, const std::string& to, bool replaceExisting) override;
   bool CreateFolder(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
+  std::unique_ptr<FileLock> TakeLock(const std::string& lockPath, std::chrono::milliseconds wait) override;
 
   std::string WindowsFolder() override;
   std::string SystemFolder() override;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/text.h"
 #include "platform/contract/test_machine.h"
@@ -161,6 +162,24 @@ TEST_F(FileSystemContract, FailedAtomicReplaceKeepsTheOldFile) {
   EXPECT_EQ(files_.ReadFile(At("keep.dat")), "old");
   EXPECT_EQ(files_.Find(At("*")).size(), 1u);
   files_.SetAttributes(At("keep.dat"), file_attribute::kNormal);
+}
+
+// A lock is held by one taker at a time, however the name is spelled; the waiting taker gets it once it is
+// released, and the lock file does not outlive it.
+TEST_F(FileSystemContract, LockIsHeldByOneTakerAtATime) {
+  using std::chrono::milliseconds;
+  auto first = files_.TakeLock(At("list.lock"), milliseconds(0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(files_.Attributes(At("list.lock")).has_value());
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(files_.TakeLock(At("LIST.lock"), milliseconds(200)), nullptr);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, milliseconds(150)) << "the second taker waits";
+  EXPECT_NE(files_.TakeLock(At("other.lock"), milliseconds(0)), nullptr) << "another name is another lock";
+  first.reset();
+  EXPECT_EQ(files_.Attributes(At("list.lock")), std::nullopt);
+  auto second = files_.TakeLock(At("list.lock"), milliseconds(0));
+  EXPECT_NE(second, nullptr);
+  EXPECT_EQ(files_.TakeLock(At("no-such-folder\\list.lock"), milliseconds(0)), nullptr);
 }
 
 TEST_F(FileSystemContract, FoldersAreMadeOneLevelAtATimeAndRemovedWhenEmpty) {
