@@ -98,12 +98,16 @@ class QuickScan {
       view_.SetQuickScanEnabled(false);
       view_.SetBackVisible(false);
       view_.SetStatus(Message(msg::kInitializing));
+      // A startup list that cannot be refreshed leaves the records of the last refresh,
+      // which the index still takes; an index step that fails keeps what it added.
+      bool ready = true;
       try {
         view_.RefreshStartupList();
-        BuildStartupAndProcessIndex(app_, view_.Sources(), folders_);
       } catch (const std::exception&) {
-        view_.SetStatus(Message(msg::kInitializeError));
+        ready = false;
       }
+      ready &= BuildStartupAndProcessIndex(app_, view_.Sources(), folders_);
+      if (!ready) view_.SetStatus(Message(msg::kInitializeError));
     }
     index_.emplace(app_.startupIndex, folders_, files_);
   }
