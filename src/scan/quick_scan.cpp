@@ -69,10 +69,12 @@ class QuickScan {
       app_.PumpMessages();
       auto entry = reader.Next();
       if (!entry) break;
+      lastLineNumber_ = reader.LineNumber();
+      lastLine_ = entry->line;
       if (ScanLine(*entry) == Next::kEnd) break;
     }
     End();
-    return {found_, app_.abortRequested, alertCount_};
+    return {found_, app_.abortRequested, alertCount_, lastLineNumber_, lastLine_};
   }
 
  private:
@@ -328,6 +330,8 @@ class QuickScan {
   bool headerWritten_ = false;
   bool found_ = false;
   int32_t alertCount_ = 0;
+  size_t lastLineNumber_ = 0;
+  std::string lastLine_;
 };
 
 }  // namespace

@@ -38,6 +38,8 @@ struct RemedyCounts {
   // The items that are still there after the fix: locked hits, which the fix leaves
   // alone by design, and whatever would not go.
   std::vector<const TFileList*> leftInPlace;
+  // Ctrl+C stopped the quarantine or the fix between two items.
+  bool interrupted = false;
 };
 
 std::optional<ScanArguments> ParseArguments(std::span<const std::string> args) {
@@ -86,14 +88,22 @@ std::string_view KindWord(AlertKind kind) {
   return "file";
 }
 
+// Where Ctrl+C stopped the scan: the database line it had reached, which a maintainer
+// finds in the source by its number.
+std::string StoppedAt(const QuickScanOutcome& outcome) {
+  if (outcome.lastLineNumber == 0) return "before the first signature line of the database";
+  return "at line " + std::to_string(outcome.lastLineNumber) + " of the database: " + outcome.lastLine;
+}
+
 void WriteText(App& app, const QuickScanOutcome& outcome, const std::string& databaseDate, bool terminate,
                const RemedyCounts& remedies, std::ostream& out) {
   for (const TFileList& item : app.alerts.Items()) {
     out << DisplayName(item.name) << '\t' << item.path << '\t' << KindWord(item.kind) << '\n';
   }
   out << "Database: " << databaseDate << '\n';
+  if (outcome.aborted) out << "Interrupted: Ctrl+C stopped the scan " << StoppedAt(outcome) << '\n';
   if (!outcome.found) {
-    out << "Result: clean\n";
+    out << (outcome.aborted ? "Result: nothing found before the scan stopped\n" : "Result: clean\n");
     return;
   }
   // The items are the lines above; the count of dangerous files is the one the alert box
@@ -103,6 +113,7 @@ void WriteText(App& app, const QuickScanOutcome& outcome, const std::string& dat
       << (terminate ? "" : "; no process was ended (--no-terminate)") << '\n';
   if (remedies.quarantined) out << "Quarantined: " << *remedies.quarantined << '\n';
   if (remedies.cleaned) out << "Cleaned: " << *remedies.cleaned << '\n';
+  if (remedies.interrupted) out << "Interrupted: Ctrl+C stopped the remedies before their end\n";
   for (const TFileList* item : remedies.leftInPlace) {
     out << "Left in place: " << item->path
         << (IsLockedAlert(*item) ? " (locked: found through a wildcard or a name pattern, left for a person to judge)"
@@ -115,6 +126,12 @@ void WriteJson(App& app, const MemoryScanView& view, const QuickScanOutcome& out
                bool terminate, const RemedyCounts& remedies, std::ostream& out) {
   out << "{\"database\": " << JsonString(databaseDate) << ", \"found\": " << (outcome.found ? "true" : "false")
       << ", \"alertCount\": " << outcome.alertCount << ", \"processesEnded\": " << (terminate ? "true" : "false");
+  if (outcome.aborted || remedies.interrupted) {
+    out << ", \"interrupted\": true";
+    if (outcome.aborted) {
+      out << ", \"stoppedAtLine\": " << outcome.lastLineNumber << ", \"stoppedLine\": " << JsonString(outcome.lastLine);
+    }
+  }
   if (remedies.quarantined) out << ", \"quarantined\": " << *remedies.quarantined;
   if (remedies.cleaned) {
     out << ", \"cleaned\": " << *remedies.cleaned << ", \"leftInPlace\": [";
@@ -148,7 +165,8 @@ void WriteJson(App& app, const MemoryScanView& view, const QuickScanOutcome& out
 
 }  // namespace
 
-int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err,
+                const InterruptRequested& interrupted) {
   std::optional<ScanArguments> parsed = ParseArguments(args);
   if (!parsed) return kToolExitUsage;
   UnattendedPrompter prompter;
@@ -163,38 +181,61 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
     return kToolExitError;
   }
 
+  // Ctrl+C is taken at the pumps the scan and the remedies make between their items,
+  // through the abort flag that the Abort button sets in the window.
+  auto stopAsked = [&interrupted] { return interrupted && interrupted(); };
+  auto takeInterrupt = [&app, &stopAsked] {
+    if (stopAsked()) app.abortRequested = true;
+  };
   MemoryScanView view(app);
+  app.SetMessagePump(takeInterrupt);
   const QuickScanOutcome outcome = RunQuickScan(app, view, {.terminateProcesses = parsed->terminate});
   RemedyCounts remedies;
-  if (outcome.found && (parsed->quarantine || parsed->fix)) {
+  // After Ctrl+C nothing more is removed: a stopped scan has not looked at everything,
+  // and a stopped quarantine has not stored everything that the fix would delete.
+  if (outcome.found && !outcome.aborted && (parsed->quarantine || parsed->fix)) {
     // Between attempts on a file an ended program needs a moment to let go of it.
-    app.SetMessagePump([] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
-    if (parsed->quarantine) {
-      QuarantineStore store(files, platform.GetSystemInfo(), nullptr);
-      remedies.quarantined = QuarantineSelectedAlerts(app, view, store, nullptr).added;
+    app.SetMessagePump([&takeInterrupt] {
+      takeInterrupt();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    if (parsed->quarantine && !stopAsked()) {
+      // A long copy takes Ctrl+C between its chunks; the file being copied is still stored whole.
+      QuarantineStore store(files, platform.GetSystemInfo(), takeInterrupt);
+      const QuarantineAlertsOutcome stored = QuarantineSelectedAlerts(app, view, store, nullptr);
+      remedies.quarantined = stored.added;
+      remedies.interrupted = stored.aborted;
     }
-    if (parsed->fix) {
+    if (parsed->fix && !stopAsked()) {
       ClockFixTimer timer;
-      remedies.cleaned = FixSelectedAlerts(app, view, timer).cleaned;
+      const FixOutcome fixed = FixSelectedAlerts(app, view, timer);
+      remedies.cleaned = fixed.cleaned;
+      remedies.interrupted = remedies.interrupted || fixed.aborted;
       for (const TFileList& item : app.alerts.Items()) {
         if (files.Attributes(item.path)) remedies.leftInPlace.push_back(&item);
       }
     }
-    app.SetMessagePump(nullptr);
+    // A remedy that Ctrl+C kept from starting was stopped as well.
+    if ((parsed->quarantine && !remedies.quarantined) || (parsed->fix && !remedies.cleaned)) {
+      remedies.interrupted = true;
+    }
   }
+  app.SetMessagePump(nullptr);
   const std::string databaseDate = app.Database().ReadDatabaseDate();
   if (parsed->json) {
     WriteJson(app, view, outcome, databaseDate, parsed->terminate, remedies, out);
   } else {
     WriteText(app, outcome, databaseDate, parsed->terminate, remedies, out);
   }
+  if (outcome.aborted || remedies.interrupted) return kExitInterrupted;
   return outcome.found ? kExitFound : kExitClean;
 }
 
-int FixCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int FixCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err,
+               const InterruptRequested& interrupted) {
   std::vector<std::string> scanArgs(args.begin(), args.end());
   scanArgs.push_back("--fix");
-  return ScanCommand(platform, scanArgs, out, err);
+  return ScanCommand(platform, scanArgs, out, err, interrupted);
 }
 
 }  // namespace sentrel

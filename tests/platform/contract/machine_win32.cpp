@@ -193,6 +193,7 @@ class Win32TestMachine final : public TestMachine {
   }
 
   std::optional<std::vector<std::string>> ShellRequests() override { return std::nullopt; }
+  bool PressCtrlC() override { return ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE; }
 
  private:
   Win32Platform platform_;
