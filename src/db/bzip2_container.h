@@ -30,7 +30,7 @@ std::optional<std::string> Bzip2Decompress(std::string_view compressed, size_t m
 bool Bzip2DecompressInto(std::string_view compressed, MemoryStream& output, size_t maxLength = kMaxDecompressedLength);
 
 // Replaces the stream's content by its decompression and rewinds it; returns false
-// and leaves the content untouched when it is not valid bzip2 data.
+// and leaves the content untouched when it is not valid bzip2 data or too much of it.
 bool DecompressInPlace(MemoryStream& stream, size_t maxLength = kMaxDecompressedLength);
 
 // One bzip2 stream of the bytes, with 900 kB blocks; nothing only when libbz2 fails.

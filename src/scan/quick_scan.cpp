@@ -100,8 +100,8 @@ class QuickScan {
       view_.SetQuickScanEnabled(false);
       view_.SetBackVisible(false);
       view_.SetStatus(Message(msg::kInitializing));
-      // A startup list that cannot be refreshed leaves the records of the last refresh,
-      // which the index still takes; an index step that fails keeps what it added.
+      // A startup list refresh that fails leaves the records it read; the index is built
+      // all the same, and an index step that fails keeps what it added.
       bool ready = true;
       try {
         view_.RefreshStartupList();
