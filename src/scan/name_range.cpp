@@ -1,7 +1,9 @@
 #include "scan/name_range.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 
 #include "core/text.h"
 #include "scan/delimited_fields.h"
@@ -60,28 +62,62 @@ int32_t ReadNumber(std::string_view digits) {
   return value;
 }
 
+// The parts of a range that both its generation and its count start from.
+struct RangeBounds {
+  std::string_view name;    // the file name holding the range
+  std::string_view folder;  // what comes before it, with its last backslash
+  std::string inner;        // the text after "??" up to and including the last "?"
+  std::string lower, upper;
+  std::string fromLetter, toLetter;
+};
+
+// Nothing when the file name holds no range, or when letters are neither absent from
+// both bounds nor exactly one in each: anything else would put a letter before "a" into
+// the names.
+std::optional<RangeBounds> SplitRange(std::string_view path) {
+  RangeBounds bounds;
+  bounds.name = FileNamePart(path);
+  bounds.folder = path.substr(0, path.size() - bounds.name.size());
+  const size_t rangeAt = bounds.name.find("??");
+  if (rangeAt == std::string_view::npos) return std::nullopt;
+  const size_t lastMark = bounds.name.rfind('?');
+  if (lastMark + 1 > rangeAt + 2) bounds.inner = bounds.name.substr(rangeAt + 2, lastMark + 1 - (rangeAt + 2));
+  bounds.lower = Field(bounds.inner, 0, '?');
+  bounds.upper = Field(bounds.inner, 1, '?');
+  bounds.fromLetter = LettersOf(bounds.lower);
+  bounds.toLetter = LettersOf(bounds.upper);
+  if (!(bounds.fromLetter.empty() && bounds.toLetter.empty()) &&
+      (bounds.fromLetter.size() != 1 || bounds.toLetter.size() != 1)) {
+    return std::nullopt;
+  }
+  return bounds;
+}
+
+// The inner loop's numbers run from first up to end - 1, and at least once; without a
+// number in each bound, or with an upper one of 0, they run once.
+void NumberBounds(const RangeBounds& bounds, int64_t& first, int64_t& end) {
+  const std::string fromDigits = DigitsOf(bounds.lower);
+  const std::string toDigits = DigitsOf(bounds.upper);
+  first = 0;
+  end = 0;
+  if (fromDigits.empty() || toDigits.empty()) return;
+  first = ReadNumber(fromDigits);
+  end = ReadNumber(toDigits);
+}
+
 }  // namespace
 
 bool HasNameRange(std::string_view path) { return FileNamePart(path).find("??") != std::string_view::npos; }
 
 void GenerateNameRange(std::string_view path, const std::function<bool(const std::string&)>& onPath) {
-  const std::string_view name = FileNamePart(path);
-  const std::string_view folder = path.substr(0, path.size() - name.size());
-  const size_t rangeAt = name.find("??");
-  if (rangeAt == std::string_view::npos) return;
-  const size_t lastMark = name.rfind('?');
-  const std::string inner =
-      lastMark + 1 > rangeAt + 2 ? std::string(name.substr(rangeAt + 2, lastMark + 1 - (rangeAt + 2))) : std::string();
-  const std::string lower = Field(inner, 0, '?');
-  const std::string upper = Field(inner, 1, '?');
-
-  const std::string fromLetter = LettersOf(lower);
-  const std::string toLetter = LettersOf(upper);
-  // Letters are either absent from both bounds or exactly one in each; anything else
-  // would put a letter before "a" into the names.
-  if (!(fromLetter.empty() && toLetter.empty()) && (fromLetter.size() != 1 || toLetter.size() != 1)) return;
+  const std::optional<RangeBounds> bounds = SplitRange(path);
+  if (!bounds) return;
+  const std::string& inner = bounds->inner;
+  const std::string& fromLetter = bounds->fromLetter;
+  const std::string& toLetter = bounds->toLetter;
   int letter = LetterPosition(fromLetter);
   const int lastLetter = LetterPosition(toLetter);
+  const std::string toDigits = DigitsOf(bounds->upper);
 
   for (;;) {
     std::string current = inner;
@@ -89,14 +125,10 @@ void GenerateNameRange(std::string_view path, const std::function<bool(const std
     RemoveAll(current, toLetter);
     ++letter;
 
-    std::string fromDigits = DigitsOf(lower);
-    const std::string toDigits = DigitsOf(upper);
+    std::string fromDigits = DigitsOf(bounds->lower);
     int64_t number = 0;
     int64_t end = 0;
-    if (!fromDigits.empty() && !toDigits.empty()) {
-      number = ReadNumber(fromDigits);
-      end = ReadNumber(toDigits);
-    }
+    NumberBounds(*bounds, number, end);
     for (;;) {
       RemoveAll(current, toDigits);
       RemoveAll(current, "?");
@@ -104,14 +136,27 @@ void GenerateNameRange(std::string_view path, const std::function<bool(const std
       fromDigits = std::to_string(number);
       ++number;
 
-      std::string fileName(name);
+      std::string fileName(bounds->name);
       ReplaceAll(fileName, inner, current);
       RemoveAll(fileName, "?");
-      if (!onPath(std::string(folder) + fileName)) return;
+      if (!onPath(std::string(bounds->folder) + fileName)) return;
       if (end == 0 || end <= number) break;
     }
     if (lastLetter == 0 || lastLetter <= letter) break;
   }
+}
+
+uint64_t NameRangeCount(std::string_view path) {
+  const std::optional<RangeBounds> bounds = SplitRange(path);
+  if (!bounds) return 0;
+  const int64_t firstLetter = LetterPosition(bounds->fromLetter);
+  const int64_t lastLetter = LetterPosition(bounds->toLetter);
+  int64_t first = 0;
+  int64_t end = 0;
+  NumberBounds(*bounds, first, end);
+  const int64_t letters = lastLetter == 0 ? 1 : std::max<int64_t>(1, lastLetter - firstLetter);
+  const int64_t numbers = end == 0 ? 1 : std::max<int64_t>(1, end - first);
+  return static_cast<uint64_t>(letters) * static_cast<uint64_t>(numbers);
 }
 
 }  // namespace sentrel

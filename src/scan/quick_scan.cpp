@@ -69,10 +69,12 @@ class QuickScan {
       app_.PumpMessages();
       auto entry = reader.Next();
       if (!entry) break;
+      lastLineNumber_ = reader.LineNumber();
+      lastLine_ = entry->line;
       if (ScanLine(*entry) == Next::kEnd) break;
     }
     End();
-    return {found_, app_.abortRequested, alertCount_};
+    return {found_, app_.abortRequested, alertCount_, lastLineNumber_, lastLine_};
   }
 
  private:
@@ -98,12 +100,16 @@ class QuickScan {
       view_.SetQuickScanEnabled(false);
       view_.SetBackVisible(false);
       view_.SetStatus(Message(msg::kInitializing));
+      // A startup list refresh that fails leaves the records it read; the index is built
+      // all the same, and an index step that fails keeps what it added.
+      bool ready = true;
       try {
         view_.RefreshStartupList();
-        BuildStartupAndProcessIndex(app_, view_.Sources(), folders_);
       } catch (const std::exception&) {
-        view_.SetStatus(Message(msg::kInitializeError));
+        ready = false;
       }
+      ready &= BuildStartupAndProcessIndex(app_, view_.Sources(), folders_);
+      if (!ready) view_.SetStatus(Message(msg::kInitializeError));
     }
     index_.emplace(app_.startupIndex, folders_, files_);
   }
@@ -324,6 +330,8 @@ class QuickScan {
   bool headerWritten_ = false;
   bool found_ = false;
   int32_t alertCount_ = 0;
+  size_t lastLineNumber_ = 0;
+  std::string lastLine_;
 };
 
 }  // namespace

@@ -56,6 +56,8 @@ struct RemedyCounts {
     return std::all_of(leftInPlace.begin(), leftInPlace.end(),
                        [](const TFileList* item) { return IsLockedAlert(*item); });
   }
+  // Ctrl+C stopped the quarantine or the fix between two items.
+  bool interrupted = false;
 };
 
 std::string NotStoredReason(const NotStoredAlert& alert) {
@@ -109,14 +111,22 @@ std::string_view KindWord(AlertKind kind) {
   return "file";
 }
 
+// Where Ctrl+C stopped the scan: the database line it had reached, which a maintainer
+// finds in the source by its number.
+std::string StoppedAt(const QuickScanOutcome& outcome) {
+  if (outcome.lastLineNumber == 0) return "before the first signature line of the database";
+  return "at line " + std::to_string(outcome.lastLineNumber) + " of the database: " + outcome.lastLine;
+}
+
 void WriteText(App& app, const QuickScanOutcome& outcome, const std::string& databaseDate, bool terminate,
                const RemedyCounts& remedies, std::ostream& out) {
   for (const TFileList& item : app.alerts.Items()) {
     out << DisplayName(item.name) << '\t' << item.path << '\t' << KindWord(item.kind) << '\n';
   }
   out << "Database: " << databaseDate << '\n';
+  if (outcome.aborted) out << "Interrupted: Ctrl+C stopped the scan " << StoppedAt(outcome) << '\n';
   if (!outcome.found) {
-    out << "Result: clean\n";
+    out << (outcome.aborted ? "Result: nothing found before the scan stopped\n" : "Result: clean\n");
     return;
   }
   // The items are the lines above; the count of dangerous files is the one the alert box
@@ -125,6 +135,7 @@ void WriteText(App& app, const QuickScanOutcome& outcome, const std::string& dat
       << outcome.alertCount << " dangerous " << (outcome.alertCount == 1 ? "file" : "files") << " counted"
       << (terminate ? "" : "; no process was ended (--no-terminate)") << '\n';
   if (remedies.quarantined) out << "Quarantined: " << *remedies.quarantined << '\n';
+  if (remedies.interrupted) out << "Interrupted: Ctrl+C stopped the remedies before their end\n";
   if (!remedies.cleaned) {
     for (const NotStoredAlert& alert : remedies.notStored) {
       out << "Not stored in the quarantine: " << alert.item->path << " (" << NotStoredReason(alert) << ")\n";
@@ -148,6 +159,12 @@ void WriteJson(App& app, const MemoryScanView& view, const QuickScanOutcome& out
                bool terminate, const RemedyCounts& remedies, std::ostream& out) {
   out << "{\"database\": " << JsonString(databaseDate) << ", \"found\": " << (outcome.found ? "true" : "false")
       << ", \"alertCount\": " << outcome.alertCount << ", \"processesEnded\": " << (terminate ? "true" : "false");
+  if (outcome.aborted || remedies.interrupted) {
+    out << ", \"interrupted\": true";
+    if (outcome.aborted) {
+      out << ", \"stoppedAtLine\": " << outcome.lastLineNumber << ", \"stoppedLine\": " << JsonString(outcome.lastLine);
+    }
+  }
   if (remedies.quarantined) {
     out << ", \"quarantined\": " << *remedies.quarantined << ", \"notStored\": [";
     const char* separator = "";
@@ -190,7 +207,8 @@ void WriteJson(App& app, const MemoryScanView& view, const QuickScanOutcome& out
 
 }  // namespace
 
-int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err,
+                const InterruptRequested& interrupted) {
   std::optional<ScanArguments> parsed = ParseArguments(args);
   if (!parsed) return kToolExitUsage;
   UnattendedPrompter prompter;
@@ -205,44 +223,66 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
     return kToolExitError;
   }
 
+  // Ctrl+C is taken at the pumps the scan and the remedies make between their items,
+  // through the abort flag that the Abort button sets in the window.
+  auto stopAsked = [&interrupted] { return interrupted && interrupted(); };
+  auto takeInterrupt = [&app, &stopAsked] {
+    if (stopAsked()) app.abortRequested = true;
+  };
   MemoryScanView view(app);
+  app.SetMessagePump(takeInterrupt);
   const QuickScanOutcome outcome = RunQuickScan(app, view, {.terminateProcesses = parsed->terminate});
   RemedyCounts remedies;
-  if (outcome.found && (parsed->quarantine || parsed->fix)) {
+  // After Ctrl+C nothing more is removed: a stopped scan has not looked at everything,
+  // and a stopped quarantine has not stored everything that the fix would delete.
+  if (outcome.found && !outcome.aborted && (parsed->quarantine || parsed->fix)) {
     // Between attempts on a file an ended program needs a moment to let go of it.
-    app.SetMessagePump([] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
-    if (parsed->quarantine) {
-      QuarantineStore store(files, platform.GetSystemInfo(), nullptr);
+    app.SetMessagePump([&takeInterrupt] {
+      takeInterrupt();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    if (parsed->quarantine && !stopAsked()) {
+      // A long copy takes Ctrl+C between its chunks; the file being copied is still stored whole.
+      QuarantineStore store(files, platform.GetSystemInfo(), takeInterrupt);
       QuarantineAlertsOutcome stored = QuarantineSelectedAlerts(app, view, store, nullptr);
       remedies.quarantined = stored.added;
       remedies.notStored = std::move(stored.notStored);
+      remedies.interrupted = stored.aborted;
     }
-    if (parsed->fix) {
+    if (parsed->fix && !stopAsked()) {
       ClockFixTimer timer;
       // The console promises to store what it removes: a file whose copy the quarantine did not take
       // stays where it is.
       const auto keep = [&remedies](const TFileList& item) { return remedies.NotStored(item) != nullptr; };
-      remedies.cleaned = FixSelectedAlerts(app, view, timer, keep).cleaned;
+      const FixOutcome fixed = FixSelectedAlerts(app, view, timer, keep);
+      remedies.cleaned = fixed.cleaned;
+      remedies.interrupted = remedies.interrupted || fixed.aborted;
       for (const TFileList& item : app.alerts.Items()) {
         if (files.Attributes(item.path)) remedies.leftInPlace.push_back(&item);
       }
     }
-    app.SetMessagePump(nullptr);
+    // A remedy that Ctrl+C kept from starting was stopped as well.
+    if ((parsed->quarantine && !remedies.quarantined) || (parsed->fix && !remedies.cleaned)) {
+      remedies.interrupted = true;
+    }
   }
+  app.SetMessagePump(nullptr);
   const std::string databaseDate = app.Database().ReadDatabaseDate();
   if (parsed->json) {
     WriteJson(app, view, outcome, databaseDate, parsed->terminate, remedies, out);
   } else {
     WriteText(app, outcome, databaseDate, parsed->terminate, remedies, out);
   }
+  if (outcome.aborted || remedies.interrupted) return kExitInterrupted;
   if (!outcome.found) return kExitClean;
   return remedies.Complete() ? kExitFound : kExitIncomplete;
 }
 
-int FixCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int FixCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err,
+               const InterruptRequested& interrupted) {
   std::vector<std::string> scanArgs(args.begin(), args.end());
   scanArgs.push_back("--fix");
-  return ScanCommand(platform, scanArgs, out, err);
+  return ScanCommand(platform, scanArgs, out, err, interrupted);
 }
 
 }  // namespace sentrel

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,24 @@ TEST_F(QuickScanTest, DigestOnlyLinesGoThroughTheIndex) {
   EXPECT_TRUE(app_.alerts.Items().empty());
   EXPECT_TRUE(Running(71));
   EXPECT_TRUE(Running(72));
+}
+
+// A startup list that cannot be refreshed keeps the records of the last refresh; the
+// index is still built from the processes, so a digest-only line finds its program.
+TEST_F(QuickScanTest, AStartupListThatCannotBeRefreshedStillLetsTheIndexBeBuilt) {
+  class FailingRefreshView : public MemoryScanView {
+   public:
+    using MemoryScanView::MemoryScanView;
+    void RefreshStartupList() override { throw std::runtime_error("the startup keys cannot be read"); }
+    void SetStatus(const std::string& text) override { statuses.push_back(text); }
+    std::vector<std::string> statuses;
+  } view(app_);
+  Put("C:\\Apps\\miner.exe");
+  Run(70, "C:\\Apps\\miner.exe");
+  Database({"[Start]", "/bf77ce1a7be97fa29e98a2e5487385df/[Digest.Miner]::"});
+  RunQuickScan(app_, view);
+  EXPECT_EQ(Names(app_.alerts), std::vector<std::string>{"Digest.Miner c:\\apps\\miner.exe"});
+  EXPECT_NE(std::find(view.statuses.begin(), view.statuses.end(), "Initialize error..."), view.statuses.end());
 }
 
 TEST_F(QuickScanTest, ExpansionsNameTheirFinds) {

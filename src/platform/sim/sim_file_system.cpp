@@ -18,6 +18,12 @@ namespace sentrel::sim {
 namespace fs = std::filesystem;
 namespace {
 
+// The longest path the system's 8-bit functions take (MAX_PATH without its terminating
+// zero) and the longest name of one file or folder. Windows refuses longer ones with an
+// error; the host would throw on a name too long for it.
+constexpr size_t kMaxPathLength = 259;
+constexpr size_t kMaxNameLength = 255;
+
 bool HasDrive(const std::string& path) {
   return path.size() >= 2 && path[1] == ':' &&
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
@@ -164,10 +170,11 @@ std::string SimFileSystem::Absolute(const std::string& path) const {
 
 std::optional<fs::path> SimFileSystem::HostPath(const std::string& windowsPath) const {
   std::string absolute = Absolute(windowsPath);
-  if (!HasDrive(absolute)) return std::nullopt;
+  if (!HasDrive(absolute) || absolute.size() > kMaxPathLength) return std::nullopt;
   fs::path host = root_ / std::string(1, UpperChar1252(absolute[0]));
   bool parentExists = fs::is_directory(host);
   for (const auto& part : SplitComponents(std::string_view(absolute).substr(2))) {
+    if (part.size() > kMaxNameLength) return std::nullopt;
     if (parentExists) {
       if (auto found = FindChildNoCase(host, part)) {
         host = *found;
@@ -202,7 +209,7 @@ uint32_t SimFileSystem::AttributesOf(const fs::path& host) const {
 std::vector<FileEntry> SimFileSystem::Find(const std::string& pattern) {
   std::string absolute = Absolute(pattern);
   size_t cut = absolute.find_last_of("\\/");
-  if (cut == std::string::npos || cut + 1 == absolute.size()) return {};
+  if (cut == std::string::npos || cut + 1 == absolute.size() || absolute.size() > kMaxPathLength) return {};
   std::string namePattern = absolute.substr(cut + 1);
   auto folder = HostPath(absolute.substr(0, cut + 1));
   std::vector<FileEntry> entries;

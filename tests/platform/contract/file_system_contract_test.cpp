@@ -73,6 +73,21 @@ TEST_F(FileSystemContract, MissingFileCannotBeRead) {
   EXPECT_EQ(files_.CreateFile(At("no-such-folder\\x.txt")), nullptr);
 }
 
+// A name longer than the system takes is an error like any other, never a crash: a
+// startup value or a database line may hold one.
+TEST_F(FileSystemContract, ANameLongerThanTheSystemTakesIsRefused) {
+  const std::string longName = At(std::string(300, 'x') + ".exe");
+  EXPECT_FALSE(files_.WriteFile(longName, "bytes"));
+  EXPECT_EQ(files_.ReadFile(longName), std::nullopt);
+  EXPECT_EQ(files_.FileLength(longName), std::nullopt);
+  EXPECT_EQ(files_.MapFile(longName), nullptr);
+  EXPECT_EQ(files_.Attributes(longName), std::nullopt);
+  EXPECT_FALSE(files_.CreateFolder(longName));
+  EXPECT_FALSE(files_.DeleteFile(longName));
+  EXPECT_TRUE(files_.Find(longName).empty());
+  EXPECT_TRUE(files_.Find(At(std::string(300, 'x') + "*")).empty());
+}
+
 TEST_F(FileSystemContract, FindMatchesWildcardsWithoutRegardToCase) {
   for (const char* name : {"a.exe", "B.EXE", "abc.txt", "readme", "abd.txt.bak"}) {
     ASSERT_TRUE(files_.WriteFile(At(name), "x"));

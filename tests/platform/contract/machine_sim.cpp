@@ -4,6 +4,8 @@
 #include "platform/contract/test_machine.h"
 #include "platform/sim/sim_machine.h"
 
+#include <csignal>
+
 namespace sentrel::contract {
 namespace {
 
@@ -15,6 +17,7 @@ class SimTestMachine : public TestMachine {
   std::string ScratchKey() override { return "Software\\SentrelContractTest\\Run1"; }
   bool IsReal() const override { return false; }
   bool IsWine() const override { return false; }
+  bool PressCtrlC() override { return std::raise(SIGINT) == 0; }
 
   std::string HelperProgram() override {
     if (!machine_.Files().Attributes(kHelper)) {

@@ -193,6 +193,14 @@ class Win32TestMachine final : public TestMachine {
   }
 
   std::optional<std::vector<std::string>> ShellRequests() override { return std::nullopt; }
+  // A test run whose output goes to a pipe has no console to press Ctrl+C in (under Wine,
+  // none that takes control events): it gets a fresh one of its own, as a program
+  // started from a command prompt has.
+  bool PressCtrlC() override {
+    ::FreeConsole();
+    if (!::AllocConsole()) return false;
+    return ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE;
+  }
 
  private:
   Win32Platform platform_;

@@ -59,6 +59,9 @@ class TestMachine {
   // "open|target|parameters", then every "properties|path". Only the simulated machine
   // keeps a record.
   virtual std::optional<std::vector<std::string>> ShellRequests() = 0;
+  // Sends this process a Ctrl+C as a person at its console would press it; false when
+  // there is no console to send it through.
+  virtual bool PressCtrlC() = 0;
 };
 
 // Made by machine_sim.cpp or machine_win32.cpp, whichever is linked.
