@@ -23,6 +23,12 @@ bool HasDrive(const std::string& path) {
 
 bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
+// Windows takes "x.exe " and "x.exe." for "x.exe": the blanks and dots that end a path's last
+// name are dropped, and one dot that ends a folder's name on the way ("Windows.\\x.exe").
+void DropTrailingBlanksAndDots(std::string& name) {
+  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+}
+
 std::vector<std::string> SplitComponents(std::string_view path) {
   std::vector<std::string> parts;
   std::string current;
@@ -36,11 +42,13 @@ std::vector<std::string> SplitComponents(std::string_view path) {
   };
   for (char c : path) {
     if (c == '\\' || c == '/') {
+      if (current.size() > 1 && current.back() == '.' && current != "..") current.pop_back();
       flush();
     } else {
       current.push_back(c);
     }
   }
+  if (current != "." && current != "..") DropTrailingBlanksAndDots(current);
   flush();
   return parts;
 }
@@ -176,6 +184,8 @@ std::vector<FileEntry> SimFileSystem::Find(const std::string& pattern) {
   size_t cut = absolute.find_last_of("\\/");
   if (cut == std::string::npos || cut + 1 == absolute.size()) return {};
   std::string namePattern = absolute.substr(cut + 1);
+  DropTrailingBlanksAndDots(namePattern);
+  if (namePattern.empty()) return {};
   auto folder = HostPath(absolute.substr(0, cut + 1));
   std::vector<FileEntry> entries;
   if (!folder || !fs::is_directory(*folder)) return entries;

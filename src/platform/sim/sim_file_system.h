@@ -40,7 +40,8 @@ class SimFileSystem : public FileSystem {
   void SetTempFolder(const std::string& path) { tempFolder_ = path; }
   const std::string& CurrentFolder() const { return currentFolder_; }
   // The host path a Windows path lives at: existing parts are found without regard
-  // to case, missing parts are taken as written. Nothing for a path without a drive.
+  // to case, missing parts are taken as written, and names lose the trailing blanks and
+  // dots that Windows drops. Nothing for a path without a drive.
   std::optional<std::filesystem::path> HostPath(const std::string& windowsPath) const;
   // Creates the file with its folders; for fixtures.
   bool PutFile(const std::string& path, std::string_view bytes);

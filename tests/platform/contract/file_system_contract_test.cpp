@@ -98,6 +98,28 @@ TEST_F(FileSystemContract, FindMatchesWildcardsWithoutRegardToCase) {
   EXPECT_TRUE(files_.Find(At("missing-folder\\*")).empty());
 }
 
+// Windows drops the blanks and dots that end the last name of a path, and one dot that
+// ends a folder's name on the way; a command line cut after its program name leaves such a
+// blank behind.
+TEST_F(FileSystemContract, TrailingBlanksAndDotsOfANameAreIgnored) {
+  ASSERT_TRUE(files_.CreateFolder(At("dir")));
+  ASSERT_TRUE(files_.WriteFile(At("dir\\d1.exe"), "program"));
+  for (const char* path : {"dir\\d1.exe ", "dir\\D1.EXE.", "dir\\d1.exe . .", "dir.\\d1.exe"}) {
+    EXPECT_TRUE(files_.Attributes(At(path)).has_value()) << path;
+    EXPECT_EQ(FoundNames(At(path)), std::vector<std::string>{"d1.exe"}) << path;
+  }
+  EXPECT_EQ(FoundNames(At("dir\\d1*. ")), std::vector<std::string>{"d1.exe"});
+  EXPECT_EQ(files_.ReadFile(At("dir\\d1.exe ")), "program");
+  EXPECT_EQ(files_.FileLength(At("dir\\d1.exe.")), 7u);
+  // A blank that ends a folder's name on the way is part of that name.
+  EXPECT_EQ(files_.Attributes(At("dir \\d1.exe")), std::nullopt);
+  // What is made under such a name gets the name without them.
+  ASSERT_TRUE(files_.WriteFile(At("dir\\made.txt. "), "x"));
+  EXPECT_EQ(FoundNames(At("dir\\made*")), std::vector<std::string>{"made.txt"});
+  EXPECT_TRUE(files_.DeleteFile(At("dir\\made.txt ")));
+  EXPECT_EQ(files_.Attributes(At("dir\\made.txt")), std::nullopt);
+}
+
 TEST_F(FileSystemContract, FindReportsSizeAndKind) {
   ASSERT_TRUE(files_.WriteFile(At("five.txt"), "12345"));
   ASSERT_TRUE(files_.CreateFolder(At("folder")));
