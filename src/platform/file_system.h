@@ -30,6 +30,15 @@ struct FileEntry {
   bool IsFolder() const { return (attributes & file_attribute::kDirectory) != 0; }
 };
 
+// What a search for a pattern met.
+struct FindResult {
+  // The entries found, "." and ".." left out.
+  std::vector<FileEntry> entries;
+  // Whether the first entry the search met was a folder: a real one, or the "." that a folder
+  // other than a drive's root yields first to a pattern that matches it ("*", "*.*").
+  bool firstIsFolder = false;
+};
+
 // A read-only view of a whole file. An empty file maps to an empty view.
 class MappedFile {
  public:
@@ -58,9 +67,11 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // The entries that a search for the pattern finds: the pattern's last part may hold
-  // the wildcards * and ?, matched as Windows matches long names. "." and ".." are left out.
-  virtual std::vector<FileEntry> Find(const std::string& pattern) = 0;
+  // What a search for the pattern finds: the pattern's last part may hold the wildcards
+  // * and ?, matched as Windows matches long names.
+  virtual FindResult Search(const std::string& pattern) = 0;
+  // The entries of Search alone, "." and ".." left out.
+  std::vector<FileEntry> Find(const std::string& pattern) { return Search(pattern).entries; }
   virtual std::optional<uint32_t> Attributes(const std::string& path) = 0;
   virtual bool SetAttributes(const std::string& path, uint32_t attributes) = 0;
 

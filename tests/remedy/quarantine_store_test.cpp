@@ -31,7 +31,7 @@ class FaultyFileSystem : public FileSystem {
   std::string failPathPart;  // empty: no writer fails
   size_t writeBudget = 0;
 
-  std::vector<FileEntry> Find(const std::string& pattern) override { return inner_.Find(pattern); }
+  FindResult Search(const std::string& pattern) override { return inner_.Search(pattern); }
   std::optional<uint32_t> Attributes(const std::string& path) override { return inner_.Attributes(path); }
   bool SetAttributes(const std::string& path, uint32_t attributes) override {
     return inner_.SetAttributes(path, attributes);

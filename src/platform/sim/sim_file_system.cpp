@@ -179,7 +179,7 @@ uint32_t SimFileSystem::AttributesOf(const fs::path& host) const {
   return found->second == 0 ? file_attribute::kNormal : found->second;
 }
 
-std::vector<FileEntry> SimFileSystem::Find(const std::string& pattern) {
+FindResult SimFileSystem::Search(const std::string& pattern) {
   std::string absolute = Absolute(pattern);
   size_t cut = absolute.find_last_of("\\/");
   if (cut == std::string::npos || cut + 1 == absolute.size()) return {};
@@ -187,8 +187,8 @@ std::vector<FileEntry> SimFileSystem::Find(const std::string& pattern) {
   DropTrailingBlanksAndDots(namePattern);
   if (namePattern.empty()) return {};
   auto folder = HostPath(absolute.substr(0, cut + 1));
-  std::vector<FileEntry> entries;
-  if (!folder || !fs::is_directory(*folder)) return entries;
+  FindResult found;
+  if (!folder || !fs::is_directory(*folder)) return found;
   auto addEntry = [&](const fs::path& host) {
     FileEntry entry;
     entry.name = host.filename().string();
@@ -197,17 +197,22 @@ std::vector<FileEntry> SimFileSystem::Find(const std::string& pattern) {
     if (!entry.IsFolder()) entry.size = fs::file_size(host, error);
     if (error) entry.size = 0;
     entry.lastWriteTime = WindowsFileTime(host);
-    entries.push_back(std::move(entry));
+    found.entries.push_back(std::move(entry));
   };
   if (!HasWildcard(namePattern)) {
-    if (auto found = FindChildNoCase(*folder, namePattern)) addEntry(*found);
-    return entries;
+    if (auto child = FindChildNoCase(*folder, namePattern)) addEntry(*child);
+    found.firstIsFolder = !found.entries.empty() && found.entries.front().IsFolder();
+    return found;
   }
+  // Every folder but a drive's root holds "." and "..", and a search meets them before the rest.
+  const bool isDriveRoot = SplitComponents(std::string_view(absolute).substr(2, cut - 1)).empty();
+  const bool meetsDots = !isDriveRoot && (MatchesWildcard(".", namePattern) || MatchesWildcard("..", namePattern));
   std::error_code error;
   for (const auto& child : fs::directory_iterator(*folder, error)) {
     if (MatchesWildcard(child.path().filename().string(), namePattern)) addEntry(child.path());
   }
-  return entries;
+  found.firstIsFolder = meetsDots || (!found.entries.empty() && found.entries.front().IsFolder());
+  return found;
 }
 
 std::optional<uint32_t> SimFileSystem::Attributes(const std::string& path) {

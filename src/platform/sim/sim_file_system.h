@@ -14,7 +14,7 @@ class SimFileSystem : public FileSystem {
  public:
   explicit SimFileSystem(std::filesystem::path root);
 
-  std::vector<FileEntry> Find(const std::string& pattern) override;
+  FindResult Search(const std::string& pattern) override;
   std::optional<uint32_t> Attributes(const std::string& path) override;
   bool SetAttributes(const std::string& path, uint32_t attributes) override;
   std::optional<uint64_t> FileLength(const std::string& path) override;

@@ -124,18 +124,19 @@ class Win32FileWriter final : public FileWriter {
 
 }  // namespace
 
-std::vector<FileEntry> Win32FileSystem::Find(const std::string& pattern) {
-  std::vector<FileEntry> entries;
+FindResult Win32FileSystem::Search(const std::string& pattern) {
+  FindResult found;
   WIN32_FIND_DATAA data;
   UniqueFindHandle search(::FindFirstFileA(pattern.c_str(), &data));
-  if (!search) return entries;
+  if (!search) return found;
+  found.firstIsFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   do {
     if (IsDotEntry(data.cFileName)) continue;
     const uint64_t lastWrite =
         (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
-    entries.push_back({data.cFileName, data.dwFileAttributes, EntrySize(data), lastWrite});
+    found.entries.push_back({data.cFileName, data.dwFileAttributes, EntrySize(data), lastWrite});
   } while (::FindNextFileA(search.Get(), &data));
-  return entries;
+  return found;
 }
 
 std::optional<uint32_t> Win32FileSystem::Attributes(const std::string& path) {

@@ -120,6 +120,27 @@ TEST_F(FileSystemContract, TrailingBlanksAndDotsOfANameAreIgnored) {
   EXPECT_EQ(files_.Attributes(At("dir\\made.txt")), std::nullopt);
 }
 
+// A folder yields "." and ".." before everything else to a pattern that matches them; the
+// search says so, though it leaves them out of its entries.
+TEST_F(FileSystemContract, SearchTellsWhetherItMetAFolderFirst) {
+  ASSERT_TRUE(files_.WriteFile(At("a.txt"), "x"));
+  ASSERT_TRUE(files_.CreateFolder(At("sub")));
+  struct Case {
+    const char* pattern;
+    bool firstIsFolder;
+    size_t entries;
+  };
+  const Case cases[] = {
+      {"*", true, 2},      {"*.*", true, 2}, {"?", true, 0},   {"a*", false, 1},
+      {"a.txt", false, 1}, {"s*", true, 1},  {"sub", true, 1}, {"none*", false, 0},
+  };
+  for (const auto& c : cases) {
+    const FindResult found = files_.Search(At(c.pattern));
+    EXPECT_EQ(found.firstIsFolder, c.firstIsFolder) << c.pattern;
+    EXPECT_EQ(found.entries.size(), c.entries) << c.pattern;
+  }
+}
+
 TEST_F(FileSystemContract, FindReportsSizeAndKind) {
   ASSERT_TRUE(files_.WriteFile(At("five.txt"), "12345"));
   ASSERT_TRUE(files_.CreateFolder(At("folder")));
