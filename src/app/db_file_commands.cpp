@@ -13,6 +13,7 @@
 #include <io.h>
 #endif
 
+#include "app/host_file.h"
 #include "core/tool_dispatch.h"
 #include "db/database_source.h"
 #include "db/scrambler.h"
@@ -31,8 +32,8 @@ std::optional<std::string> ReadHostFile(const std::string& path) {
   return bytes;
 }
 
-// Writes beside the target and moves the new file into place, so a failure leaves
-// either the old file or none, never a part of the new one.
+// Writes beside the target, flushes, and moves the new file into place, so a failure
+// (a power cut among them) leaves either the old file or none, never a part of the new one.
 bool WriteHostFileWhole(const std::string& path, const std::string& bytes) {
   const std::filesystem::path target(path);
   std::filesystem::path scratch = target;
@@ -42,7 +43,7 @@ bool WriteHostFileWhole(const std::string& path, const std::string& bytes) {
     std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) {
+    if (!out || !FlushHostFile(scratch)) {
       std::filesystem::remove(scratch, error);
       return false;
     }

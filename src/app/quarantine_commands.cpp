@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "app/host_file.h"
 #include "core/tool_dispatch.h"
 #include "remedy/quarantine_cipher.h"
 
@@ -33,7 +34,7 @@ int UnquarantineCommand(std::span<const std::string> args, std::ostream&, std::o
     if (!out) return Fail(err, args[1], "cannot write the file");
     decoded = TransformQuarantineStream(in, out, QuarantineDirection::kRestore);
     out.close();
-    decoded = decoded && !out.fail();
+    decoded = decoded && !out.fail() && FlushHostFile(scratch);
   }
   if (!decoded) {
     std::filesystem::remove(scratch, error);

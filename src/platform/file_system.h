@@ -60,6 +60,9 @@ class FileWriter {
  public:
   virtual ~FileWriter() = default;
   virtual bool Write(std::string_view bytes) = 0;
+  // Pushes what was written through the system's caches onto the disk, where a power cut
+  // cannot take it back.
+  virtual bool Flush() = 0;
   virtual bool Close() = 0;
 };
 
@@ -106,8 +109,8 @@ class FileSystem {
 
   // Creates or truncates the file and writes the bytes; false when any step fails.
   bool WriteFile(const std::string& path, std::string_view bytes);
-  // Writes beside the file, then moves the new file over it: a failure half-way
-  // (a full disk, the process killed) leaves the old file whole.
+  // Writes beside the file, flushes it, then moves the new file over it: a failure
+  // half-way (a full disk, the process killed, a power cut) leaves the old file whole.
   bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 };
 

@@ -283,7 +283,9 @@ bool QuarantineStore::TransformFile(const std::string& from, const std::string& 
     }
     if (filled < buffer.size()) break;
   }
-  return writer->Close();
+  // The file is renamed into place next; its data must be on the disk first.
+  const bool flushed = writer->Flush();
+  return writer->Close() && flushed;
 }
 
 bool QuarantineStore::DeleteStoredCopy(const std::string& storedPath) {

@@ -73,6 +73,7 @@ class FaultyFileSystem : public FileSystem {
       budget_ -= bytes.size();
       return inner_->Write(bytes);
     }
+    bool Flush() override { return inner_->Flush(); }
     bool Close() override { return inner_->Close(); }
 
    private:

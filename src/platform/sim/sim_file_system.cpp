@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "core/text.h"
@@ -108,13 +109,22 @@ class SimFileReader : public FileReader {
 
 class SimFileWriter : public FileWriter {
  public:
-  explicit SimFileWriter(std::FILE* file) : file_(file) {}
+  SimFileWriter(std::FILE* file, std::function<void()> onFlushed) : file_(file), onFlushed_(std::move(onFlushed)) {}
   ~SimFileWriter() override { Close(); }
   bool Write(std::string_view bytes) override {
     if (file_ == nullptr) return false;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
     failed_ = true;
     return false;
+  }
+  bool Flush() override {
+    if (file_ == nullptr || failed_) return false;
+    if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) {
+      failed_ = true;
+      return false;
+    }
+    onFlushed_();
+    return true;
   }
   bool Close() override {
     if (file_ == nullptr) return !failed_;
@@ -126,6 +136,7 @@ class SimFileWriter : public FileWriter {
 
  private:
   std::FILE* file_;
+  std::function<void()> onFlushed_;
   bool failed_ = false;
 };
 
@@ -287,7 +298,9 @@ std::unique_ptr<FileWriter> SimFileSystem::CreateFile(const std::string& path) {
   if (IsLocked(*host) || IsReadOnly(*host)) return nullptr;
   std::FILE* file = std::fopen(host->c_str(), "wb");
   if (file == nullptr) return nullptr;
-  return std::make_unique<SimFileWriter>(file);
+  const std::string key = AttributeKey(*host);
+  unflushed_[key] = *host;
+  return std::make_unique<SimFileWriter>(file, [this, key] { unflushed_.erase(key); });
 }
 
 bool SimFileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
@@ -300,7 +313,9 @@ bool SimFileSystem::CopyFile(const std::string& from, const std::string& to, boo
   if (!fs::is_directory(target->parent_path())) return false;
   std::error_code error;
   fs::copy_file(*source, *target, fs::copy_options::overwrite_existing, error);
-  return !error;
+  if (error) return false;
+  unflushed_[AttributeKey(*target)] = *target;
+  return true;
 }
 
 bool SimFileSystem::DeleteFile(const std::string& path) {
@@ -310,6 +325,7 @@ bool SimFileSystem::DeleteFile(const std::string& path) {
   std::error_code error;
   if (!fs::remove(*host, error)) return false;
   extraAttributes_.erase(AttributeKey(*host));
+  unflushed_.erase(AttributeKey(*host));
   return true;
 }
 
@@ -334,6 +350,9 @@ bool SimFileSystem::MoveFile(const std::string& from, const std::string& to, boo
   } else {
     extraAttributes_.erase(AttributeKey(*target));
   }
+  const bool sourceUnflushed = unflushed_.erase(AttributeKey(*source)) != 0;
+  unflushed_.erase(AttributeKey(*target));
+  if (sourceUnflushed) unflushed_[AttributeKey(*target)] = *target;
   return true;
 }
 
@@ -373,7 +392,18 @@ bool SimFileSystem::PutFile(const std::string& path, std::string_view bytes) {
   host = HostPath(path);
   std::ofstream out(*host, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  unflushed_.erase(AttributeKey(*host));
   return static_cast<bool>(out);
+}
+
+// A file system that allocates late has the names and renames of such files on the disk but
+// none of their data: they come back empty.
+void SimFileSystem::CutPower() {
+  for (const auto& [key, host] : unflushed_) {
+    std::error_code error;
+    if (fs::is_regular_file(host, error)) fs::resize_file(host, 0, error);
+  }
+  unflushed_.clear();
 }
 
 void SimFileSystem::LockFile(const std::string& path) {

@@ -49,6 +49,9 @@ class SimFileSystem : public FileSystem {
   // written, deleted or replaced until released.
   void LockFile(const std::string& path);
   void UnlockFile(const std::string& path);
+  // What a power cut does: files written since they were last flushed (or copied, and not
+  // flushed since) lose their data, whatever name they have by now.
+  void CutPower();
 
  private:
   std::string Absolute(const std::string& path) const;
@@ -65,6 +68,8 @@ class SimFileSystem : public FileSystem {
   // Attribute bits that a host file cannot carry (hidden, system, read-only), by lower-cased host path.
   std::map<std::string, uint32_t> extraAttributes_;
   std::map<std::string, int> locks_;
+  // Files whose data a power cut would lose, by lower-cased host path.
+  std::map<std::string, std::filesystem::path> unflushed_;
 };
 
 }  // namespace sentrel::sim

@@ -110,6 +110,13 @@ class Win32FileWriter final : public FileWriter {
     return true;
   }
 
+  bool Flush() override {
+    if (!file_ || failed_) return false;
+    if (::FlushFileBuffers(file_.Get())) return true;
+    failed_ = true;
+    return false;
+  }
+
   // Closing can itself fail (a network share flushing late), and counts like a failed write.
   bool Close() override {
     if (!file_) return false;
