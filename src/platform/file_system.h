@@ -19,6 +19,8 @@ constexpr uint32_t kSystem = 0x04;
 constexpr uint32_t kDirectory = 0x10;
 constexpr uint32_t kArchive = 0x20;
 constexpr uint32_t kNormal = 0x80;
+// A junction or a symbolic link: the entry leads elsewhere.
+constexpr uint32_t kReparsePoint = 0x400;
 }  // namespace file_attribute
 
 struct FileEntry {
@@ -28,6 +30,7 @@ struct FileEntry {
   // The last write as Windows counts file times: 100-nanosecond intervals since 1601-01-01 UTC.
   uint64_t lastWriteTime = 0;
   bool IsFolder() const { return (attributes & file_attribute::kDirectory) != 0; }
+  bool IsReparsePoint() const { return (attributes & file_attribute::kReparsePoint) != 0; }
 };
 
 // What a search for a pattern met.
@@ -94,6 +97,8 @@ class FileSystem {
   // in one step, so a reader sees either the old or the new file, never a mix.
   virtual bool MoveFile(const std::string& from, const std::string& to, bool replaceExisting) = 0;
   virtual bool CreateFolder(const std::string& path) = 0;
+  // Removes an empty folder, or a junction or link to a folder, whatever that folder holds:
+  // the link goes, never what it leads to.
   virtual bool RemoveFolder(const std::string& path) = 0;
 
   // Folders as the system reports them: the Windows and system folders without a

@@ -78,6 +78,7 @@ QuarantineResult QuarantineStore::QuarantineFile(const std::string& path, const 
 
   const auto attributes = files_.Attributes(quarantineFolder_);
   if (attributes && (*attributes & file_attribute::kDirectory) == 0) return QuarantineResult::kFolderUnavailable;
+  if (IsQuarantineFolderALink()) return QuarantineResult::kFolderUnavailable;
   if (!attributes && !files_.CreateFolder(quarantineFolder_)) return QuarantineResult::kFolderUnavailable;
 
   // Two files of one name from different folders each get a stored copy of their own.
@@ -198,7 +199,14 @@ std::vector<TQFileList>::iterator QuarantineStore::FindEntry(const std::string& 
 }
 
 bool QuarantineStore::IsInQuarantineFolder(const std::string& path) const {
-  return IsPlainFullPath(path) && EqualsNoCase(FolderPart(path), quarantineFolder_);
+  return IsPlainFullPath(path) && EqualsNoCase(FolderPart(path), quarantineFolder_) && !IsQuarantineFolderALink();
+}
+
+// A Quarantine folder that is a junction or a symbolic link leads out of the program's folder (to
+// system32, say): nothing is stored into it, read from it or deleted through it.
+bool QuarantineStore::IsQuarantineFolderALink() const {
+  const auto attributes = files_.Attributes(quarantineFolder_);
+  return attributes && (*attributes & file_attribute::kReparsePoint) != 0;
 }
 
 // Lists written before stored copies had names of their own may give two entries one copy.

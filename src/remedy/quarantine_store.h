@@ -77,6 +77,7 @@ class QuarantineStore {
   bool Save();
   std::vector<TQFileList>::iterator FindEntry(const std::string& sourcePath);
   bool IsInQuarantineFolder(const std::string& path) const;
+  bool IsQuarantineFolderALink() const;
   bool IsStoredPathShared(const std::string& storedPath, const std::string& exceptSourcePath) const;
   bool IsNameTaken(const std::string& path) const;
   std::string FreeStoredPath(const std::string& bareName) const;

@@ -1,8 +1,10 @@
-// What the quarantine store does about the disk under it: a power cut right after an operation must not
-// empty what it wrote.
+// What the quarantine store does about the disk under it: a Quarantine folder that is a link is not
+// followed, and a power cut right after an operation does not empty what it wrote.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/sim/sim_machine.h"
 #include "remedy/quarantine_cipher.h"
@@ -43,6 +45,40 @@ TEST_F(QuarantineStoreDiskTest, RestoredFileSurvivesAPowerCut) {
   ASSERT_EQ(store_.RestoreFile(kSource, OriginalFolderOf(kSource)), QuarantineResult::kDone);
   machine_.Files().CutPower();
   EXPECT_EQ(Read(kSource), kBody);
+}
+
+// Quarantine.info may say anything, and the Quarantine folder may have been made a junction to system32:
+// neither a removal, a restore nor a clear may then delete or overwrite what the link leads to, and
+// nothing is stored there.
+TEST_F(QuarantineStoreDiskTest, AQuarantineFolderThatIsALinkIsNotFollowed) {
+  const std::string systemFile = "C:\\Windows\\system32\\kernel32.dll";
+  const std::string listText = systemFile + "\r\n" + kQuarantineFolder + "\\kernel32.dll\r\nT\r\n3/14/2011\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::function<void(QuarantineStore&)> act;
+  };
+  const std::vector<Case> cases = {
+      {"remove", [&](QuarantineStore& store) { store.RemoveQuarantineEntry(systemFile); }},
+      {"restore",
+       [&](QuarantineStore& store) {
+         EXPECT_EQ(store.RestoreFile(systemFile, OriginalFolderOf(systemFile)), QuarantineResult::kUnsafePath);
+       }},
+      {"clear", [&](QuarantineStore& store) { store.ClearQuarantine(); }},
+      {"store",
+       [&](QuarantineStore& store) {
+         EXPECT_EQ(store.QuarantineFile(kSource, "T", ""), QuarantineResult::kFolderUnavailable);
+       }},
+  };
+  ASSERT_TRUE(machine_.Files().PutFile(kSource, kBody));
+  ASSERT_TRUE(machine_.Files().PutFile(systemFile, "system file"));
+  ASSERT_TRUE(machine_.Files().MakeFolderLink(kQuarantineFolder, "C:\\Windows\\system32"));
+  for (const auto& c : cases) {
+    ASSERT_TRUE(machine_.Files().PutFile(kListFile, listText));
+    QuarantineStore store(machine_.GetFileSystem(), machine_.GetSystemInfo(), nullptr);
+    c.act(store);
+    EXPECT_EQ(Read(systemFile), "system file") << c.what;
+    EXPECT_FALSE(machine_.Files().Attributes("C:\\Windows\\system32\\setup.exe").has_value()) << c.what;
+  }
 }
 
 }  // namespace

@@ -183,6 +183,10 @@ bool SimFileSystem::IsReadOnly(const fs::path& host) const {
 
 uint32_t SimFileSystem::AttributesOf(const fs::path& host) const {
   auto found = extraAttributes_.find(AttributeKey(host));
+  if (fs::is_symlink(host)) {
+    return file_attribute::kDirectory | file_attribute::kReparsePoint |
+           (found == extraAttributes_.end() ? 0 : found->second);
+  }
   if (fs::is_directory(host)) {
     return file_attribute::kDirectory | (found == extraAttributes_.end() ? 0 : found->second);
   }
@@ -228,7 +232,7 @@ FindResult SimFileSystem::Search(const std::string& pattern) {
 
 std::optional<uint32_t> SimFileSystem::Attributes(const std::string& path) {
   auto host = HostPath(path);
-  if (!host || !fs::exists(*host)) return std::nullopt;
+  if (!host || !fs::exists(fs::symlink_status(*host))) return std::nullopt;
   return AttributesOf(*host);
 }
 
@@ -365,8 +369,14 @@ bool SimFileSystem::CreateFolder(const std::string& path) {
 
 bool SimFileSystem::RemoveFolder(const std::string& path) {
   auto host = HostPath(path);
-  if (!host || !fs::is_directory(*host) || !fs::is_empty(*host)) return false;
+  if (!host) return false;
   std::error_code error;
+  if (fs::is_symlink(*host)) {
+    if (!fs::remove(*host, error)) return false;
+    extraAttributes_.erase(AttributeKey(*host));
+    return true;
+  }
+  if (!fs::is_directory(*host) || !fs::is_empty(*host)) return false;
   if (!fs::remove(*host, error)) return false;
   extraAttributes_.erase(AttributeKey(*host));
   return true;
@@ -394,6 +404,17 @@ bool SimFileSystem::PutFile(const std::string& path, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   unflushed_.erase(AttributeKey(*host));
   return static_cast<bool>(out);
+}
+
+bool SimFileSystem::MakeFolderLink(const std::string& link, const std::string& target) {
+  auto host = HostPath(link);
+  auto targetHost = HostPath(target);
+  if (!host || !targetHost || fs::exists(fs::symlink_status(*host)) || !fs::is_directory(host->parent_path())) {
+    return false;
+  }
+  std::error_code error;
+  fs::create_directory_symlink(fs::absolute(*targetHost, error), *host, error);
+  return !error;
 }
 
 // A file system that allocates late has the names and renames of such files on the disk but

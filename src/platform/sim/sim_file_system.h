@@ -45,6 +45,9 @@ class SimFileSystem : public FileSystem {
   std::optional<std::filesystem::path> HostPath(const std::string& windowsPath) const;
   // Creates the file with its folders; for fixtures.
   bool PutFile(const std::string& path, std::string_view bytes);
+  // Makes a junction at link (whose folder must exist) that leads to the folder target, as a
+  // host symbolic link; the file system lists it with the reparse-point mark.
+  bool MakeFolderLink(const std::string& link, const std::string& target);
   // Holds the file open as a running program holds its image: it can be read but not
   // written, deleted or replaced until released.
   void LockFile(const std::string& path);

@@ -157,6 +157,34 @@ TEST_F(FileSystemContract, FindReportsSizeAndKind) {
   EXPECT_TRUE((*files_.Attributes(At("folder")) & file_attribute::kDirectory) != 0);
 }
 
+// A junction is listed as a folder with the reparse-point mark, and what it leads to can be
+// read through it; removing it as a folder removes the link, never what it leads to.
+TEST_F(FileSystemContract, FolderLinkIsAReparsePointThatGoesAlone) {
+  ASSERT_TRUE(files_.CreateFolder(At("target")));
+  ASSERT_TRUE(files_.WriteFile(At("target\\kept.dll"), "system file"));
+  ASSERT_TRUE(files_.CreateFolder(At("flagged")));
+  ASSERT_TRUE(machine_->MakeFolderLink(At("flagged\\link"), At("target")));
+
+  constexpr uint32_t kLink = file_attribute::kDirectory | file_attribute::kReparsePoint;
+  EXPECT_EQ(files_.Attributes(At("flagged\\link")).value_or(0) & kLink, kLink);
+  const std::vector<FileEntry> listed = files_.Find(At("flagged\\*"));
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_TRUE(EqualsNoCase(listed[0].name, "link")) << listed[0].name;
+  EXPECT_TRUE(listed[0].IsFolder() && listed[0].IsReparsePoint());
+  EXPECT_EQ(files_.ReadFile(At("flagged\\link\\kept.dll")), "system file");
+
+  EXPECT_FALSE(files_.DeleteFile(At("flagged\\link")));
+  const bool removed = files_.RemoveFolder(At("flagged\\link"));
+  // Wine 8 cannot remove a link whose folder holds files; it leaves both, which is safe.
+  if (!machine_->IsWine()) {
+    EXPECT_TRUE(removed);
+  }
+  if (removed) {
+    EXPECT_EQ(files_.Attributes(At("flagged\\link")), std::nullopt);
+  }
+  EXPECT_EQ(files_.ReadFile(At("target\\kept.dll")), "system file");
+}
+
 TEST_F(FileSystemContract, ReadOnlyFileResistsDeletionUntilCleared) {
   ASSERT_TRUE(files_.WriteFile(At("locked.dll"), "x"));
   ASSERT_TRUE(files_.SetAttributes(At("locked.dll"), file_attribute::kReadOnly | file_attribute::kHidden));
