@@ -239,6 +239,8 @@ bool Win32FileSystem::CreateFolder(const std::string& path) {
   return ::CreateDirectoryA(path.c_str(), nullptr) != FALSE;
 }
 
+// RemoveDirectory takes a junction or a symbolic link to a folder away alone, whatever the folder
+// holds. Wine 8 refuses such a link when its folder holds files, which leaves both in place.
 bool Win32FileSystem::RemoveFolder(const std::string& path) { return ::RemoveDirectoryA(path.c_str()) != FALSE; }
 
 std::string Win32FileSystem::WindowsFolder() {
