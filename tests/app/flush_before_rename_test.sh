@@ -10,6 +10,8 @@ if ! command -v strace >/dev/null || ! strace -o /dev/null true 2>/dev/null; the
   echo "SKIP: strace is missing or may not trace here"
   exit 77
 fi
+# The leak checker of a sanitizer build cannot run under ptrace; the other tests of that build check leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
