@@ -47,6 +47,23 @@ fs::path MakeScratch(const fs::path& target) {
   return {};
 }
 
+// The streams the tool writes with give no way to their descriptor, so the file is opened once more:
+// the flush pushes the file's data onto the disk, whichever descriptor wrote it, so that a power cut
+// after the rename cannot leave an empty file under the target's name.
+bool FlushToDisk(const fs::path& path) {
+#ifdef _WIN32
+  const int descriptor = ::_wopen(path.c_str(), _O_WRONLY | _O_BINARY);
+  if (descriptor < 0) return false;
+  const bool flushed = ::_commit(descriptor) == 0;
+  return ::_close(descriptor) == 0 && flushed;
+#else
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool flushed = ::fsync(descriptor) == 0;
+  return ::close(descriptor) == 0 && flushed;
+#endif
+}
+
 bool MoveIntoPlace(const fs::path& scratch, const fs::path& target) {
   std::error_code error;
   fs::rename(scratch, target, error);
@@ -75,6 +92,7 @@ HostWrite WriteHostFileWhole(const std::string& target, const std::function<bool
     out.close();
     written = written && !out.fail();
   }
+  written = written && FlushToDisk(scratch);
   if (written && MoveIntoPlace(scratch, targetPath)) return HostWrite::kDone;
   fs::remove(scratch, error);
   return HostWrite::kFailed;

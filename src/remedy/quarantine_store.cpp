@@ -151,6 +151,7 @@ QuarantineResult QuarantineStore::QuarantineFile(const std::string& path, const 
     if (!IsPlainFullPath(path)) return QuarantineResult::kUnsafePath;
     const auto attributes = files_.Attributes(quarantineFolder_);
     if (attributes && (*attributes & file_attribute::kDirectory) == 0) return QuarantineResult::kFolderUnavailable;
+    if (IsQuarantineFolderALink()) return QuarantineResult::kFolderUnavailable;
     if (!attributes && !files_.CreateFolder(quarantineFolder_)) return QuarantineResult::kFolderUnavailable;
     scratchPath = ReserveScratchPath(quarantineFolder_ + "\\", bareName);
     if (scratchPath.empty()) return QuarantineResult::kCopyFailed;
@@ -403,7 +404,14 @@ bool QuarantineStore::DeleteCopiesOf(const std::vector<ForgottenRecord>& forgott
 }
 
 bool QuarantineStore::IsInQuarantineFolder(const std::string& path) const {
-  return IsPlainFullPath(path) && EqualsNoCase(FolderPart(path), quarantineFolder_);
+  return IsPlainFullPath(path) && EqualsNoCase(FolderPart(path), quarantineFolder_) && !IsQuarantineFolderALink();
+}
+
+// A Quarantine folder that is a junction or a symbolic link leads out of the program's folder (to
+// system32, say): nothing is stored into it, read from it or deleted through it.
+bool QuarantineStore::IsQuarantineFolderALink() const {
+  const auto attributes = files_.Attributes(quarantineFolder_);
+  return attributes && (*attributes & file_attribute::kReparsePoint) != 0;
 }
 
 // Lists written before stored copies had names of their own may give two entries one copy.
@@ -495,7 +503,9 @@ bool QuarantineStore::TransformFile(const std::string& from, const std::string& 
     }
     if (filled < buffer.size()) break;
   }
-  return writer->Close();
+  // The file is renamed into place next; its data must be on the disk first.
+  const bool flushed = writer->Flush();
+  return writer->Close() && flushed;
 }
 
 bool QuarantineStore::DeleteStoredCopy(const std::string& copy) {

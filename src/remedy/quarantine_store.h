@@ -114,6 +114,7 @@ class QuarantineStore {
   bool DeleteCopiesOf(const std::vector<ForgottenRecord>& forgotten, const std::string& sourcePath, bool skipFirst);
   bool IsInQuarantineFolder(const std::string& path) const;
   bool IsCopyNamedByOthers(const std::string& copy, const std::string& exceptSourcePath) const;
+  bool IsQuarantineFolderALink() const;
   bool IsNameTaken(const std::string& path) const;
   std::string FreeStoredPath(const std::string& bareName) const;
   std::string FreeScratchPath(const std::string& folder, const std::string& bareName) const;

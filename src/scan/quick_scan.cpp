@@ -150,6 +150,11 @@ class QuickScan {
     return attributes && (*attributes & file_attribute::kDirectory) != 0;
   }
 
+  bool IsReparsePoint(const std::string& path) {
+    auto attributes = files_.Attributes(path);
+    return attributes && (*attributes & file_attribute::kReparsePoint) != 0;
+  }
+
   Next ScanFirstLevel(const TsVirName& record, bool noProcess, bool digestOnly, std::string path,
                       const std::string& fileName, const std::string& name) {
     if (fileName.empty() && !record.Folder.empty() && IsFolder(record.Folder)) {
@@ -237,12 +242,16 @@ class QuickScan {
     view_.AddAlertLine(Message(msg::kInfectedWith) + name, true, true);
     ++alertCount_;
     view_.AddLogLine(LineTime() + Message(msg::kInfectedDirectory) + folder);
-    WalkFlaggedFolder(folder, name);
+    if (!IsReparsePoint(folder)) WalkFlaggedFolder(folder, name);
     WriteReportLine(Message(msg::kInfectedWith) + name + " - Dir " + folder);
   }
 
   // Every file below the folder is an alert without a line of its own. The walk neither
   // pumps nor tests the abort flag.
+  //
+  // A junction or symbolic link is an item of its own and the walk stops there: what it
+  // leads to (system32, or the flagged folder itself, over and over) is not the folder's,
+  // and the fix removes the link alone. A flagged folder that is itself a link is not walked.
   void WalkFlaggedFolder(const std::string& folder, const std::string& name) {
     const std::string walkTime = system_.FormatLongTime(system_.Now());
     const std::string base = folder.ends_with('\\') ? folder : folder + "\\";
@@ -251,7 +260,7 @@ class QuickScan {
       if (entry.IsFolder()) {
         if (entry.name.starts_with('.')) continue;
         app_.alerts.Add({.path = path, .name = name, .kind = AlertKind::kSubFolder});
-        WalkFlaggedFolder(path, name);
+        if (!entry.IsReparsePoint()) WalkFlaggedFolder(path, name);
         continue;
       }
       if (!app_.alerts.Listed(path)) {

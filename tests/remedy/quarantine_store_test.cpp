@@ -35,7 +35,7 @@ class FaultyFileSystem : public FileSystem {
   size_t writeBudget = 0;
   std::string failReadPath;  // a file whose whole reads fail, as one held by another program without sharing
 
-  std::vector<FileEntry> Find(const std::string& pattern) override { return inner_.Find(pattern); }
+  FindResult Search(const std::string& pattern) override { return inner_.Search(pattern); }
   std::optional<uint32_t> Attributes(const std::string& path) override { return inner_.Attributes(path); }
   bool SetAttributes(const std::string& path, uint32_t attributes) override {
     return inner_.SetAttributes(path, attributes);
@@ -83,6 +83,7 @@ class FaultyFileSystem : public FileSystem {
       budget_ -= bytes.size();
       return inner_->Write(bytes);
     }
+    bool Flush() override { return inner_->Flush(); }
     bool Close() override { return inner_->Close(); }
 
    private:

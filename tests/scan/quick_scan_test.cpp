@@ -311,6 +311,18 @@ TEST_F(QuickScanTest, ExpansionsNameTheirFinds) {
   EXPECT_FALSE(Running(80));
 }
 
+// "<>" alone stands for every name, and the search meets the folder's "." first: such a
+// line lists nothing, rather than every file of the folder with their programs ended.
+TEST_F(QuickScanTest, WildcardForAWholeNameFindsNothing) {
+  Put("C:\\Windows\\Temp\\setup.exe");
+  Put("C:\\Windows\\Temp\\notes.txt");
+  Run(90, "C:\\Windows\\Temp\\setup.exe");
+  Database({"[Win32Root]\\Temp", "[Every]:<>", "[Every.Ext]:<>.*"});
+  Scan();
+  EXPECT_TRUE(app_.alerts.Items().empty());
+  EXPECT_TRUE(Running(90));
+}
+
 TEST_F(QuickScanTest, AbortAtAChosenPumpEndsWithWhatWasFound) {
   std::vector<std::string> lines = {"[Win32Root]"};
   for (int i = 0; i < 5; ++i) {

@@ -110,6 +110,13 @@ class Win32FileWriter final : public FileWriter {
     return true;
   }
 
+  bool Flush() override {
+    if (!file_ || failed_) return false;
+    if (::FlushFileBuffers(file_.Get())) return true;
+    failed_ = true;
+    return false;
+  }
+
   // Closing can itself fail (a network share flushing late), and counts like a failed write.
   bool Close() override {
     if (!file_) return false;
@@ -137,18 +144,19 @@ constexpr DWORD kLockRetryMilliseconds = 10;
 
 }  // namespace
 
-std::vector<FileEntry> Win32FileSystem::Find(const std::string& pattern) {
-  std::vector<FileEntry> entries;
+FindResult Win32FileSystem::Search(const std::string& pattern) {
+  FindResult found;
   WIN32_FIND_DATAA data;
   UniqueFindHandle search(::FindFirstFileA(pattern.c_str(), &data));
-  if (!search) return entries;
+  if (!search) return found;
+  found.firstIsFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   do {
     if (IsDotEntry(data.cFileName)) continue;
     const uint64_t lastWrite =
         (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
-    entries.push_back({data.cFileName, data.dwFileAttributes, EntrySize(data), lastWrite});
+    found.entries.push_back({data.cFileName, data.dwFileAttributes, EntrySize(data), lastWrite});
   } while (::FindNextFileA(search.Get(), &data));
-  return entries;
+  return found;
 }
 
 std::optional<uint32_t> Win32FileSystem::Attributes(const std::string& path) {
@@ -244,6 +252,8 @@ bool Win32FileSystem::CreateFolder(const std::string& path) {
   return ::CreateDirectoryA(path.c_str(), nullptr) != FALSE;
 }
 
+// RemoveDirectory takes a junction or a symbolic link to a folder away alone, whatever the folder
+// holds. Wine 8 refuses such a link when its folder holds files, which leaves both in place.
 bool Win32FileSystem::RemoveFolder(const std::string& path) { return ::RemoveDirectoryA(path.c_str()) != FALSE; }
 
 // A held lock file answers "sharing violation"; one that its last holder is deleting answers "access

@@ -7,7 +7,7 @@ namespace sentrel::win32 {
 
 class Win32FileSystem final : public FileSystem {
  public:
-  std::vector<FileEntry> Find(const std::string& pattern) override;
+  FindResult Search(const std::string& pattern) override;
   std::optional<uint32_t> Attributes(const std::string& path) override;
   bool SetAttributes(const std::string& path, uint32_t attributes) override;
 

@@ -73,6 +73,10 @@ class SimTestMachine : public TestMachine {
     return true;
   }
 
+  bool MakeFolderLink(const std::string& linkPath, const std::string& target) override {
+    return machine_.Files().MakeFolderLink(linkPath, target);
+  }
+
   std::optional<std::vector<std::string>> ShellRequests() override {
     std::vector<std::string> requests;
     for (const auto& [target, parameters] : machine_.ShellTable().Opened()) {

@@ -10,6 +10,7 @@
 
 #include "platform/contract/test_machine.h"
 #include "platform/win32/com_owner.h"
+#include "platform/win32/folder_link.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/windows_api.h"
@@ -32,10 +33,15 @@ std::string UniqueName() {
   return name;
 }
 
-// Read-only files refuse deletion, and the tests make some; the attribute is cleared first.
+// Read-only files refuse deletion, and the tests make some; the attribute is cleared first. A link
+// goes as a link: what it leads to is not the scratch folder's.
 void RemoveFolderTree(FileSystem& files, const std::string& folder) {
   for (const FileEntry& entry : files.Find(folder + "\\*")) {
     const std::string path = folder + "\\" + entry.name;
+    if (entry.IsReparsePoint()) {
+      RemoveFolderLink(path);
+      continue;
+    }
     if (entry.IsFolder()) {
       RemoveFolderTree(files, path);
       continue;
@@ -190,6 +196,10 @@ class Win32TestMachine final : public TestMachine {
     win32::ComOwner<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, file.Receive()))) return false;
     return SUCCEEDED(file->Save(Wide(linkPath).c_str(), TRUE));
+  }
+
+  bool MakeFolderLink(const std::string& linkPath, const std::string& target) override {
+    return contract::MakeFolderLink(linkPath, target);
   }
 
   std::optional<std::vector<std::string>> ShellRequests() override { return std::nullopt; }
