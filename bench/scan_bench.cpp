@@ -31,7 +31,7 @@
 #include "engine/app.h"
 #include "paths/file_info.h"
 #include "platform/sim/sim_machine.h"
-#include "scan/name_range.h"
+#include "db/name_range.h"
 #include "scan/quick_scan.h"
 #include "scan/scan_view.h"
 #include "scan/startup_process_index.h"

@@ -106,7 +106,7 @@ note "running:"
 running | sed 's/^/   /' || fail "the demo program does not run"
 
 step "1. sentrel-cli.exe scan: the quick scan with the bundled files.dat"
-note "(exit codes: 0 clean, 1 found, 2 error)"
+note "(exit codes: 0 clean, 1 found, 2 error, 3 found and not all of it fixed)"
 cli 1 scan
 while IFS='|' read -r name path kind; do
   printed "$name	$path	$kind" "the scan"

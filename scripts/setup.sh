@@ -8,7 +8,7 @@ packages=(
   libbz2-dev bzip2 libssl-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-  wine64 fonts-wine xvfb xauth x11-apps imagemagick
+  wine64 fonts-wine xvfb xauth x11-apps imagemagick strace
 )
 
 sudo_cmd=()

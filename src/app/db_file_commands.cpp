@@ -13,6 +13,7 @@
 #include <io.h>
 #endif
 
+#include "app/host_file_output.h"
 #include "core/tool_dispatch.h"
 #include "db/database_source.h"
 #include "db/scrambler.h"
@@ -31,37 +32,6 @@ std::optional<std::string> ReadHostFile(const std::string& path) {
   return bytes;
 }
 
-// Writes beside the target and moves the new file into place, so a failure leaves
-// either the old file or none, never a part of the new one.
-bool WriteHostFileWhole(const std::string& path, const std::string& bytes) {
-  const std::filesystem::path target(path);
-  std::filesystem::path scratch = target;
-  scratch += ".partial";
-  std::error_code error;
-  {
-    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(scratch, error);
-      return false;
-    }
-  }
-  std::filesystem::rename(scratch, target, error);
-  if (error) {
-    // Some runtimes will not rename over an existing file.
-    std::error_code removeError;
-    std::filesystem::remove(target, removeError);
-    error.clear();
-    std::filesystem::rename(scratch, target, error);
-  }
-  if (error) {
-    std::filesystem::remove(scratch, error);
-    return false;
-  }
-  return true;
-}
-
 int Fail(std::ostream& err, const std::string& file, const std::string& message) {
   err << kTool << ": " << file << ": " << message << '\n';
   return kToolExitFailure;
@@ -74,7 +44,11 @@ std::optional<std::string> ReadInput(const std::string& path, std::ostream& err)
 }
 
 int WriteOutput(const std::string& path, const std::string& bytes, std::ostream& err) {
-  if (!WriteHostFileWhole(path, bytes)) return Fail(err, path, "cannot write the file");
+  const HostWrite written = WriteHostFileWhole(path, [&bytes](std::ostream& out) {
+    return static_cast<bool>(out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
+  });
+  if (written == HostWrite::kTargetIsFolder) return Fail(err, path, "is a folder; give the path of the file to write");
+  if (written != HostWrite::kDone) return Fail(err, path, "cannot write the file");
   return kToolExitOk;
 }
 

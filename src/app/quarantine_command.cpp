@@ -44,32 +44,6 @@ std::optional<QuarantineArguments> ParseArguments(std::span<const std::string> a
   return std::nullopt;
 }
 
-std::string_view ResultText(QuarantineResult result) {
-  switch (result) {
-    case QuarantineResult::kDone:
-      return "done";
-    case QuarantineResult::kAlreadyQuarantined:
-      return "the file is in the quarantine already";
-    case QuarantineResult::kNotQuarantined:
-      return "no quarantined file has that path";
-    case QuarantineResult::kBusy:
-      return "another quarantine operation is running";
-    case QuarantineResult::kFolderUnavailable:
-      return "the quarantine folder cannot be created";
-    case QuarantineResult::kCopyFailed:
-      return "the file cannot be copied";
-    case QuarantineResult::kStoredCopyMissing:
-      return "the stored copy is missing";
-    case QuarantineResult::kUnsafePath:
-      return "the path is not a plain full path";
-    case QuarantineResult::kListNotSaved:
-      return "Quarantine.info cannot be written";
-    case QuarantineResult::kRestoredCopyKept:
-      return "restored, but the stored copy could not be deleted";
-  }
-  return "failed";
-}
-
 void WriteList(const std::vector<TQFileList>& entries, bool json, std::ostream& out) {
   if (!json) {
     for (const TQFileList& entry : entries) {
@@ -88,14 +62,22 @@ void WriteList(const std::vector<TQFileList>& entries, bool json, std::ostream& 
   out << "]}\n";
 }
 
-int Report(const QuarantineArguments& args, bool ok, std::string_view detail, std::ostream& out, std::ostream& err) {
+// A result that did the main work but left something behind (a restored file whose entry could not be
+// forgotten) counts as done, and is also said on the error stream, where a script that keeps only errors
+// sees it.
+int Report(const QuarantineArguments& args, QuarantineResult result, std::ostream& out, std::ostream& err) {
+  const bool ok = Succeeded(result);
+  const std::string_view detail = DescribeQuarantineResult(result);
   if (args.json) {
     out << "{\"action\": " << JsonString(args.action) << ", \"path\": " << JsonString(args.path)
         << ", \"ok\": " << (ok ? "true" : "false") << ", \"result\": " << JsonString(detail) << "}\n";
   } else if (ok) {
     out << args.action << (args.path.empty() ? "" : " ") << args.path << ": " << detail << '\n';
   }
-  if (!ok) err << "sentrel-cli: quarantine " << args.action << ' ' << args.path << ": " << detail << '\n';
+  if (result != QuarantineResult::kDone) {
+    err << "sentrel-cli: quarantine " << args.action << (args.path.empty() ? "" : " ") << args.path << ": " << detail
+        << '\n';
+  }
   return ok ? kToolExitOk : kExitError;
 }
 
@@ -108,33 +90,24 @@ int QuarantineCommand(Platform& platform, std::span<const std::string> args, std
 
   if (parsed->action == "list") {
     const QuarantineListLoad load = store.LoadQuarantineList();
-    for (const DroppedQuarantineRecord& dropped : load.dropped) {
-      err << "sentrel-cli: Quarantine.info line " << dropped.lineNumber << ": the record of " << dropped.sourcePath
-          << " is not whole; it is left out\n";
+    if (load.unreadable) {
+      err << "sentrel-cli: quarantine list: " << DescribeQuarantineResult(QuarantineResult::kListUnreadable) << '\n';
+      return kExitError;
+    }
+    for (const UnusableQuarantineRecord& record : load.unusable) {
+      err << "sentrel-cli: Quarantine.info line " << record.lineNumber << ": the record"
+          << (record.sourcePath.empty() ? "" : " of " + record.sourcePath)
+          << " names no file or no stored copy; it is kept as it is but cannot be used\n";
     }
     WriteList(store.Entries(), parsed->json, out);
     return kToolExitOk;
   }
-  if (parsed->action == "add") {
-    const QuarantineResult result = store.QuarantineFile(parsed->path, kHandTask, "");
-    return Report(*parsed, Succeeded(result), ResultText(result), out, err);
-  }
+  if (parsed->action == "add") return Report(*parsed, store.QuarantineFile(parsed->path, kHandTask, ""), out, err);
   if (parsed->action == "restore") {
-    const QuarantineResult result = store.RestoreFile(parsed->path, OriginalFolderOf(parsed->path));
-    return Report(*parsed, Succeeded(result), ResultText(result), out, err);
+    return Report(*parsed, store.RestoreFile(parsed->path, OriginalFolderOf(parsed->path)), out, err);
   }
-  if (parsed->action == "remove") {
-    if (!store.IsQuarantined(parsed->path)) {
-      return Report(*parsed, false, ResultText(QuarantineResult::kNotQuarantined), out, err);
-    }
-    const bool copyGone = store.RemoveQuarantineEntry(parsed->path);
-    if (!store.SaveQuarantineList()) {
-      return Report(*parsed, false, ResultText(QuarantineResult::kListNotSaved), out, err);
-    }
-    return Report(*parsed, true, copyGone ? "done" : "forgotten, but the stored copy could not be deleted", out, err);
-  }
-  const bool cleared = store.ClearQuarantine();
-  return Report(*parsed, cleared, cleared ? "done" : ResultText(QuarantineResult::kBusy), out, err);
+  if (parsed->action == "remove") return Report(*parsed, store.RemoveQuarantineEntry(parsed->path), out, err);
+  return Report(*parsed, store.ClearQuarantine(), out, err);
 }
 
 }  // namespace sentrel

@@ -1,5 +1,6 @@
 #include "app/scan_command.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -22,6 +23,9 @@ namespace {
 
 constexpr int kExitClean = 0;
 constexpr int kExitFound = 1;
+// Found, and a remedy asked for did not finish: a file that could not be stored in the quarantine, or
+// something the fix was to remove and did not. Locked hits, left for a person by design, do not count.
+constexpr int kExitIncomplete = 3;
 
 struct ScanArguments {
   bool json = false;
@@ -34,11 +38,32 @@ struct ScanArguments {
 // What the remedies after the scan did; nothing when they did not run.
 struct RemedyCounts {
   std::optional<int> quarantined;
+  // The files the quarantine was to store and did not; with a fix they stay where they are.
+  std::vector<NotStoredAlert> notStored;
   std::optional<int> cleaned;
   // The items that are still there after the fix: locked hits, which the fix leaves
-  // alone by design, and whatever would not go.
+  // alone by design, files the quarantine could not store, and whatever would not go.
   std::vector<const TFileList*> leftInPlace;
+
+  const NotStoredAlert* NotStored(const TFileList& item) const {
+    for (const NotStoredAlert& alert : notStored) {
+      if (alert.item == &item) return &alert;
+    }
+    return nullptr;
+  }
+  bool Complete() const {
+    if (!notStored.empty()) return false;
+    return std::all_of(leftInPlace.begin(), leftInPlace.end(),
+                       [](const TFileList* item) { return IsLockedAlert(*item); });
+  }
+  // Ctrl+C stopped the quarantine or the fix between two items.
+  bool interrupted = false;
 };
+
+std::string NotStoredReason(const NotStoredAlert& alert) {
+  if (!alert.reason) return "the run was stopped before it";
+  return std::string(DescribeQuarantineResult(*alert.reason));
+}
 
 std::optional<ScanArguments> ParseArguments(std::span<const std::string> args) {
   ScanArguments parsed;
@@ -86,14 +111,22 @@ std::string_view KindWord(AlertKind kind) {
   return "file";
 }
 
+// Where Ctrl+C stopped the scan: the database line it had reached, which a maintainer
+// finds in the source by its number.
+std::string StoppedAt(const QuickScanOutcome& outcome) {
+  if (outcome.lastLineNumber == 0) return "before the first signature line of the database";
+  return "at line " + std::to_string(outcome.lastLineNumber) + " of the database: " + outcome.lastLine;
+}
+
 void WriteText(App& app, const QuickScanOutcome& outcome, const std::string& databaseDate, bool terminate,
                const RemedyCounts& remedies, std::ostream& out) {
   for (const TFileList& item : app.alerts.Items()) {
     out << DisplayName(item.name) << '\t' << item.path << '\t' << KindWord(item.kind) << '\n';
   }
   out << "Database: " << databaseDate << '\n';
+  if (outcome.aborted) out << "Interrupted: Ctrl+C stopped the scan " << StoppedAt(outcome) << '\n';
   if (!outcome.found) {
-    out << "Result: clean\n";
+    out << (outcome.aborted ? "Result: nothing found before the scan stopped\n" : "Result: clean\n");
     return;
   }
   // The items are the lines above; the count of dangerous files is the one the alert box
@@ -102,12 +135,23 @@ void WriteText(App& app, const QuickScanOutcome& outcome, const std::string& dat
       << outcome.alertCount << " dangerous " << (outcome.alertCount == 1 ? "file" : "files") << " counted"
       << (terminate ? "" : "; no process was ended (--no-terminate)") << '\n';
   if (remedies.quarantined) out << "Quarantined: " << *remedies.quarantined << '\n';
-  if (remedies.cleaned) out << "Cleaned: " << *remedies.cleaned << '\n';
+  if (remedies.interrupted) out << "Interrupted: Ctrl+C stopped the remedies before their end\n";
+  if (!remedies.cleaned) {
+    for (const NotStoredAlert& alert : remedies.notStored) {
+      out << "Not stored in the quarantine: " << alert.item->path << " (" << NotStoredReason(alert) << ")\n";
+    }
+    return;
+  }
+  out << "Cleaned: " << *remedies.cleaned << '\n';
   for (const TFileList* item : remedies.leftInPlace) {
-    out << "Left in place: " << item->path
-        << (IsLockedAlert(*item) ? " (locked: found through a wildcard or a name pattern, left for a person to judge)"
-                                 : " (it could not be removed)")
-        << '\n';
+    out << "Left in place: " << item->path;
+    if (IsLockedAlert(*item)) {
+      out << " (locked: found through a wildcard or a name pattern, left for a person to judge)\n";
+    } else if (const NotStoredAlert* alert = remedies.NotStored(*item)) {
+      out << " (not fixed: its copy could not be stored in the quarantine: " << NotStoredReason(*alert) << ")\n";
+    } else {
+      out << " (it could not be removed)\n";
+    }
   }
 }
 
@@ -115,7 +159,22 @@ void WriteJson(App& app, const MemoryScanView& view, const QuickScanOutcome& out
                bool terminate, const RemedyCounts& remedies, std::ostream& out) {
   out << "{\"database\": " << JsonString(databaseDate) << ", \"found\": " << (outcome.found ? "true" : "false")
       << ", \"alertCount\": " << outcome.alertCount << ", \"processesEnded\": " << (terminate ? "true" : "false");
-  if (remedies.quarantined) out << ", \"quarantined\": " << *remedies.quarantined;
+  if (outcome.aborted || remedies.interrupted) {
+    out << ", \"interrupted\": true";
+    if (outcome.aborted) {
+      out << ", \"stoppedAtLine\": " << outcome.lastLineNumber << ", \"stoppedLine\": " << JsonString(outcome.lastLine);
+    }
+  }
+  if (remedies.quarantined) {
+    out << ", \"quarantined\": " << *remedies.quarantined << ", \"notStored\": [";
+    const char* separator = "";
+    for (const NotStoredAlert& alert : remedies.notStored) {
+      out << separator << "{\"path\": " << JsonString(alert.item->path)
+          << ", \"reason\": " << JsonString(NotStoredReason(alert)) << "}";
+      separator = ", ";
+    }
+    out << "]";
+  }
   if (remedies.cleaned) {
     out << ", \"cleaned\": " << *remedies.cleaned << ", \"leftInPlace\": [";
     const char* separator = "";
@@ -148,7 +207,8 @@ void WriteJson(App& app, const MemoryScanView& view, const QuickScanOutcome& out
 
 }  // namespace
 
-int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err,
+                const InterruptRequested& interrupted) {
   std::optional<ScanArguments> parsed = ParseArguments(args);
   if (!parsed) return kToolExitUsage;
   UnattendedPrompter prompter;
@@ -163,38 +223,66 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
     return kToolExitError;
   }
 
+  // Ctrl+C is taken at the pumps the scan and the remedies make between their items,
+  // through the abort flag that the Abort button sets in the window.
+  auto stopAsked = [&interrupted] { return interrupted && interrupted(); };
+  auto takeInterrupt = [&app, &stopAsked] {
+    if (stopAsked()) app.abortRequested = true;
+  };
   MemoryScanView view(app);
+  app.SetMessagePump(takeInterrupt);
   const QuickScanOutcome outcome = RunQuickScan(app, view, {.terminateProcesses = parsed->terminate});
   RemedyCounts remedies;
-  if (outcome.found && (parsed->quarantine || parsed->fix)) {
+  // After Ctrl+C nothing more is removed: a stopped scan has not looked at everything,
+  // and a stopped quarantine has not stored everything that the fix would delete.
+  if (outcome.found && !outcome.aborted && (parsed->quarantine || parsed->fix)) {
     // Between attempts on a file an ended program needs a moment to let go of it.
-    app.SetMessagePump([] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
-    if (parsed->quarantine) {
-      QuarantineStore store(files, platform.GetSystemInfo(), nullptr);
-      remedies.quarantined = QuarantineSelectedAlerts(app, view, store, nullptr).added;
+    app.SetMessagePump([&takeInterrupt] {
+      takeInterrupt();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    if (parsed->quarantine && !stopAsked()) {
+      // A long copy takes Ctrl+C between its chunks; the file being copied is still stored whole.
+      QuarantineStore store(files, platform.GetSystemInfo(), takeInterrupt);
+      QuarantineAlertsOutcome stored = QuarantineSelectedAlerts(app, view, store, nullptr);
+      remedies.quarantined = stored.added;
+      remedies.notStored = std::move(stored.notStored);
+      remedies.interrupted = stored.aborted;
     }
-    if (parsed->fix) {
+    if (parsed->fix && !stopAsked()) {
       ClockFixTimer timer;
-      remedies.cleaned = FixSelectedAlerts(app, view, timer).cleaned;
+      // The console promises to store what it removes: a file whose copy the quarantine did not take
+      // stays where it is.
+      const auto keep = [&remedies](const TFileList& item) { return remedies.NotStored(item) != nullptr; };
+      const FixOutcome fixed = FixSelectedAlerts(app, view, timer, keep);
+      remedies.cleaned = fixed.cleaned;
+      remedies.interrupted = remedies.interrupted || fixed.aborted;
       for (const TFileList& item : app.alerts.Items()) {
         if (files.Attributes(item.path)) remedies.leftInPlace.push_back(&item);
       }
     }
-    app.SetMessagePump(nullptr);
+    // A remedy that Ctrl+C kept from starting was stopped as well.
+    if ((parsed->quarantine && !remedies.quarantined) || (parsed->fix && !remedies.cleaned)) {
+      remedies.interrupted = true;
+    }
   }
+  app.SetMessagePump(nullptr);
   const std::string databaseDate = app.Database().ReadDatabaseDate();
   if (parsed->json) {
     WriteJson(app, view, outcome, databaseDate, parsed->terminate, remedies, out);
   } else {
     WriteText(app, outcome, databaseDate, parsed->terminate, remedies, out);
   }
-  return outcome.found ? kExitFound : kExitClean;
+  if (outcome.aborted || remedies.interrupted) return kExitInterrupted;
+  if (!outcome.found) return kExitClean;
+  return remedies.Complete() ? kExitFound : kExitIncomplete;
 }
 
-int FixCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int FixCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err,
+               const InterruptRequested& interrupted) {
   std::vector<std::string> scanArgs(args.begin(), args.end());
   scanArgs.push_back("--fix");
-  return ScanCommand(platform, scanArgs, out, err);
+  return ScanCommand(platform, scanArgs, out, err, interrupted);
 }
 
 }  // namespace sentrel

@@ -1,8 +1,12 @@
 // The console quick scan: the same scan as the main window's, without a window. One line
 // per alert and a summary, or with "--json" the alert list and the scan log. Exit 0 when
-// clean, 1 when something was found, 2 on an error such as a database that cannot be read.
+// clean, 1 when something was found, 2 on an error such as a database that cannot be read,
+// 3 when something was found and --quarantine or --fix did not finish: a file that could not
+// be stored in the quarantine (which --fix then leaves in place), or one that would not go.
+// 130 when Ctrl+C stopped it (as a shell reports a command that Ctrl+C ended).
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -11,13 +15,26 @@
 
 namespace sentrel {
 
+// The exit code of a scan or fix that Ctrl+C stopped before its end: neither clean nor
+// found, as the machine was not looked at whole.
+inline constexpr int kExitInterrupted = 130;
+
+// Polled between the scan's lines and the remedies' items: true once the person asked the
+// command to stop (Ctrl+C at the console).
+using InterruptRequested = std::function<bool()>;
+
 // scan [--json] [--no-terminate] [--quarantine] [--fix] [--database <files.dat>]: the
 // database defaults to files.dat beside the program; --no-terminate reports without ending
 // any process; --quarantine stores every alert file in the quarantine and --fix then removes
-// what was found, as the main window's buttons do with every alert selected.
-int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err);
+// what was found, as the main window's buttons do with every alert selected, except the files
+// that the quarantine was asked to store and could not. When interrupted says so, the scan
+// stops between two candidates, names the database line it had reached, lists what it found
+// up to there and starts no remedy; a remedy stops between two items.
+int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err,
+                const InterruptRequested& interrupted = {});
 
 // fix [--json] [--quarantine] [--database <files.dat>]: a quick scan and then its fix.
-int FixCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err);
+int FixCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err,
+               const InterruptRequested& interrupted = {});
 
 }  // namespace sentrel

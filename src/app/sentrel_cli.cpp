@@ -11,6 +11,7 @@
 #include "app/scan_command.h"
 #include "core/tool_dispatch.h"
 #include "core/version.h"
+#include "platform/console_interrupt.h"
 #include "platform/win32/win32_platform.h"
 
 namespace {
@@ -31,17 +32,29 @@ int OnThisMachine(std::span<const std::string> args, std::ostream& out, std::ost
   return Listing(platform, args, out, err);
 }
 
+// The scan and the fix on the live machine, with Ctrl+C made a request to stop between
+// two items: the command says where it stopped and exits with kExitInterrupted.
+template <int (*Command)(sentrel::Platform&, std::span<const std::string>, std::ostream&, std::ostream&,
+                         const sentrel::InterruptRequested&)>
+int StoppableOnThisMachine(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  sentrel::Win32Platform platform;
+  sentrel::ConsoleInterrupt interrupt;
+  return Command(platform, args, out, err, [&interrupt] { return interrupt.Requested(); });
+}
+
 constexpr sentrel::ToolCommand kCommands[] = {
     {"--version", "", "print the program's version", PrintVersion},
     {"processes", "[--json]", "list the running processes", OnThisMachine<sentrel::ProcessesListing>},
     {"startup", "[--json]", "list the startup values and the Startup folders", OnThisMachine<sentrel::StartupListing>},
     {"services", "[--json]", "list the services", OnThisMachine<sentrel::ServicesListing>},
     {"scan", "[--json] [--no-terminate] [--quarantine] [--fix] [--database <files.dat>]",
-     "quick scan: end and list what the signature database finds (exit 0 clean, 1 found, 2 error)",
-     OnThisMachine<sentrel::ScanCommand>},
+     "quick scan: end and list what the signature database finds (exit 0 clean, 1 found, 2 error, 3 found and "
+     "--quarantine or --fix did not finish, 130 stopped by Ctrl+C)",
+     StoppableOnThisMachine<sentrel::ScanCommand>},
     {"fix", "[--json] [--quarantine] [--database <files.dat>]",
-     "quick scan, then remove every alert (--quarantine stores them first; exit 0 clean, 1 found, 2 error)",
-     OnThisMachine<sentrel::FixCommand>},
+     "quick scan, then remove every alert (--quarantine stores them first and keeps what it cannot store; exit 0 "
+     "clean, 1 found, 2 error, 3 found and not all removed, 130 stopped by Ctrl+C)",
+     StoppableOnThisMachine<sentrel::FixCommand>},
     {"quarantine", "list|add <file>|restore <path>|remove <path>|clear [--json]",
      "the quarantine: list, store a file by hand, restore, forget or empty (exit 0 done, 2 error)",
      OnThisMachine<sentrel::QuarantineCommand>},

@@ -37,31 +37,14 @@ class Decompressor {
 // libbz2 counts input in unsigned ints; larger inputs are fed in slices of this size.
 constexpr size_t kMaxInputSlice = UINT_MAX / 2;
 
-// Each block of a bzip2 stream begins with these 48 bits, at any bit position.
-constexpr uint64_t kBlockMagic = 0x314159265359;
-
-// How many bytes the data will likely decompress to: a block holds up to the block
-// size of the header, and text fills every block but the last. Runs of one byte can
-// make a block larger, and then the output grows as it goes. Knowing the size up front
-// spares moving the text as it grows.
-size_t LikelyDecompressedLength(std::string_view compressed) {
-  const size_t blockLength = static_cast<size_t>(compressed[3] - '0') * 100000;
-  size_t blocks = 0;
-  // Starting s bits into byte k, the magic fills bytes k + 1 to k + 5 whole and lies
-  // in the last 8 - s bits of byte k and the first s bits of byte k + 6.
-  for (int shift = 0; shift < 8; ++shift) {
-    char whole[5];
-    for (int i = 0; i < 5; ++i) whole[i] = static_cast<char>((kBlockMagic >> (32 + shift - 8 * i)) & 0xFF);
-    const std::string_view pattern(whole, sizeof whole);
-    for (size_t at = compressed.find(pattern, 1); at != std::string_view::npos; at = compressed.find(pattern, at + 1)) {
-      if (at + 6 > compressed.size()) break;
-      uint64_t window = 0;
-      for (size_t i = at - 1; i < at + 6; ++i) window = (window << 8) | static_cast<uint8_t>(compressed[i]);
-      if (((window >> (8 - shift)) & 0xFFFFFFFFFFFF) == kBlockMagic) ++blocks;
-    }
-  }
-  // A bound against data made to look like many blocks.
-  return std::min(blocks * blockLength, compressed.size() * 64);
+// Room for the next piece of output, at most `limit` bytes in all. The block doubles as
+// it fills, so the text is moved a few times at most, and it never grows ahead of what
+// the data has really produced: a few bytes made to look like many blocks reserve
+// nothing. False when the system has no larger block to give.
+bool MakeRoom(MemoryStream& output, size_t piece, size_t limit) {
+  if (output.Capacity() - output.Size() >= piece) return true;
+  const size_t doubled = output.Capacity() > limit / 2 ? limit : output.Capacity() * 2;
+  return output.TryReserve(std::min(std::max(output.Size() + piece, doubled), limit));
 }
 
 }  // namespace
@@ -70,25 +53,30 @@ bool HasBzip2Signature(std::string_view bytes) {
   return bytes.size() >= 4 && bytes.substr(0, 3) == "BZh" && bytes[3] >= '1' && bytes[3] <= '9';
 }
 
-bool Bzip2DecompressInto(std::string_view compressed, MemoryStream& output) {
+bool Bzip2DecompressInto(std::string_view compressed, MemoryStream& output, size_t maxLength) {
   if (!HasBzip2Signature(compressed)) return false;
-  output.Reserve(output.Size() + LikelyDecompressedLength(compressed) + kDecompressPieceLength);
+  // One byte beyond the ceiling tells text that reaches it from text that passes it.
+  const size_t start = output.Size();
+  const size_t limit = start + std::min(maxLength, SIZE_MAX - 1 - start) + 1;
   size_t consumed = 0;
   Decompressor decompressor;
   if (!decompressor.Begin()) return false;
   for (;;) {
     bz_stream& stream = decompressor.Stream();
+    const size_t piece = std::min(kDecompressPieceLength, limit - output.Size());
+    if (!MakeRoom(output, piece, limit)) return false;
     const size_t sliceLength = std::min(compressed.size() - consumed, kMaxInputSlice);
     stream.next_in = const_cast<char*>(compressed.data() + consumed);
     stream.avail_in = static_cast<unsigned>(sliceLength);
-    stream.next_out = output.AppendSpace(kDecompressPieceLength);
-    stream.avail_out = static_cast<unsigned>(kDecompressPieceLength);
+    stream.next_out = output.Data() + output.Size();
+    stream.avail_out = static_cast<unsigned>(piece);
 
     const int status = BZ2_bzDecompress(&stream);
-    const size_t produced = kDecompressPieceLength - stream.avail_out;
+    const size_t produced = piece - stream.avail_out;
     const size_t taken = sliceLength - stream.avail_in;
     output.CommitAppend(produced);
     consumed += taken;
+    if (output.Size() - start > maxLength) return false;
 
     if (status == BZ_STREAM_END) {
       // Another stream may follow directly; anything else after the end is not data.
@@ -102,17 +90,17 @@ bool Bzip2DecompressInto(std::string_view compressed, MemoryStream& output) {
   }
 }
 
-std::optional<std::string> Bzip2Decompress(std::string_view compressed) {
+std::optional<std::string> Bzip2Decompress(std::string_view compressed, size_t maxLength) {
   MemoryStream output;
-  if (!Bzip2DecompressInto(compressed, output)) return std::nullopt;
+  if (!Bzip2DecompressInto(compressed, output, maxLength)) return std::nullopt;
   return std::string(output.Bytes());
 }
 
-bool DecompressInPlace(MemoryStream& stream) {
+bool DecompressInPlace(MemoryStream& stream, size_t maxLength) {
   // Into a stream of its own, which takes the place of the content only when the
   // whole data decompressed; its block is adopted, not copied.
   MemoryStream text;
-  if (!Bzip2DecompressInto(stream.Bytes(), text)) return false;
+  if (!Bzip2DecompressInto(stream.Bytes(), text, maxLength)) return false;
   text.ShrinkToFit();
   stream = std::move(text);
   return true;

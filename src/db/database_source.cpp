@@ -76,7 +76,7 @@ UnpackResult UnpackDatabaseFile(std::string_view fileBytes) {
   std::string decoded = Decode(fileBytes);
   if (HasBzip2Signature(decoded)) {
     auto text = Bzip2Decompress(decoded);
-    if (!text) return {std::nullopt, "damaged or truncated bzip2 data"};
+    if (!text) return {std::nullopt, "damaged or truncated bzip2 data, or more than 512 MiB of text"};
     return {std::move(*text), {}};
   }
   // Text as the program writes it back: a first line within the reader's reach and

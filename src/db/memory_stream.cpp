@@ -20,16 +20,21 @@ MemoryStream& MemoryStream::operator=(MemoryStream&& other) noexcept {
 // moved by the system's page tables rather than copied, and its untouched tail costs
 // no memory.
 void MemoryStream::Reallocate(size_t capacity) {
+  if (!TryReallocate(capacity)) throw std::bad_alloc();
+}
+
+bool MemoryStream::TryReallocate(size_t capacity) {
   if (capacity == 0) {
     data_.reset();
     capacity_ = 0;
-    return;
+    return true;
   }
   void* block = std::realloc(data_.get(), capacity);
-  if (block == nullptr) throw std::bad_alloc();
+  if (block == nullptr) return false;
   (void)data_.release();
   data_.reset(static_cast<char*>(block));
   capacity_ = capacity;
+  return true;
 }
 
 void MemoryStream::Assign(std::string_view bytes) {

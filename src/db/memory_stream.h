@@ -41,6 +41,9 @@ class MemoryStream {
   void Reserve(size_t capacity) {
     if (capacity > capacity_) Reallocate(capacity);
   }
+  // The same without throwing: false, and the stream unchanged, when the system has no
+  // block of that size to give.
+  bool TryReserve(size_t capacity) { return capacity <= capacity_ || TryReallocate(capacity); }
   size_t Capacity() const { return capacity_; }
   // Gives back room that no write has used.
   void ShrinkToFit();
@@ -50,6 +53,7 @@ class MemoryStream {
     void operator()(char* block) const { std::free(block); }
   };
   void Reallocate(size_t capacity);
+  bool TryReallocate(size_t capacity);
 
   std::unique_ptr<char, FreeBlock> data_;
   size_t size_ = 0;

@@ -4,30 +4,43 @@
 #include "db/line_reader.h"
 #include "db/scrambler.h"
 
+#include <new>
+
 namespace sentrel {
 
 std::string DatabasePath(FileSystem& fileSystem) { return fileSystem.ProgramFolder() + std::string(kDatabaseFileName); }
 
+// A file too large for the memory the system gives is reported like one that cannot be
+// read, and the database keeps its text: the program goes on rather than ending.
 DatabaseLoadResult SignatureDatabase::Load(FileSystem& fileSystem, const std::string& path) {
-  auto bytes = fileSystem.ReadFile(path);
-  if (!bytes) return {false, "Cannot open file \"" + path + "\"."};
-  LoadFileBytes(std::move(*bytes));
+  try {
+    auto bytes = fileSystem.ReadFile(path);
+    if (!bytes) return {false, "Cannot open file \"" + path + "\"."};
+    if (!LoadFileBytes(std::move(*bytes))) return {false, "Not enough memory to load file \"" + path + "\"."};
+  } catch (const std::bad_alloc&) {
+    return {false, "Not enough memory to load file \"" + path + "\"."};
+  }
   return {true, {}};
 }
 
-void SignatureDatabase::LoadFileBytes(std::string fileBytes) {
+bool SignatureDatabase::LoadFileBytes(std::string fileBytes) {
   // A database is delivered as scrambled bzip2 data; after a partial update the
-  // program writes it back as scrambled text. Data that does not decompress is
-  // therefore kept as the text.
+  // program writes it back as scrambled text. Data that does not decompress, whether
+  // damaged, too large or beyond the memory at hand, is therefore kept as the text.
   DecodeInPlace(fileBytes);
   MemoryStream text;
   if (Bzip2DecompressInto(fileBytes, text)) {
     text.ShrinkToFit();
     stream_ = std::move(text);
-  } else {
-    stream_.Assign(fileBytes);
+    return true;
   }
-  stream_.SetPosition(0);
+  text.Clear();
+  try {
+    stream_.Assign(fileBytes);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 bool SignatureDatabase::Save(FileSystem& fileSystem, const std::string& path) const {

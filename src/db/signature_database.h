@@ -23,10 +23,12 @@ struct DatabaseLoadResult {
 class SignatureDatabase {
  public:
   // Reads the whole file, unscrambles it and, where it is bzip2 data, decompresses
-  // it. A file that cannot be read changes nothing and reports the file error.
+  // it. A file that cannot be read, or not held in memory, changes nothing and reports
+  // the error; nothing is thrown.
   DatabaseLoadResult Load(FileSystem& fileSystem, const std::string& path);
-  // The same from the file's bytes.
-  void LoadFileBytes(std::string fileBytes);
+  // The same from the file's bytes; false, with the text unchanged, only when the
+  // memory for the text cannot be had.
+  bool LoadFileBytes(std::string fileBytes);
 
   // Writes the text scrambled and uncompressed over the file, by way of a new file
   // beside it, so a failure half-way leaves the old file whole. The text is unchanged.

@@ -1,13 +1,19 @@
 #include "db/signature_lint.h"
 
+#include <cstdint>
 #include <string>
 
 #include "db/line_reader.h"
 #include "db/signature_line.h"
 #include "db/signature_reader.h"
+#include "db/name_range.h"
 
 namespace sentrel {
 namespace {
+
+// A range wider than this keeps a scan busy for minutes on one line; the bounds of a
+// range can reach 2^31 - 1, which takes days.
+constexpr uint64_t kMaxRangeNames = 100000;
 
 bool IsDigestText(std::string_view text) {
   if (text.size() != 32) return false;
@@ -93,6 +99,10 @@ class Linter {
              "the folder's name");
     } else if (KindOf(record) == SignatureKind::Empty) {
       Report(lineNumber, "the target names no file and no folder; the line matches nothing");
+    }
+    if (const uint64_t names = NameRangeCount(record.FileName); names > kMaxRangeNames) {
+      Report(lineNumber, "the name range stands for " + std::to_string(names) + " names, more than the " +
+                             std::to_string(kMaxRangeNames) + " a range should; the scan tries every one of them");
     }
   }
 

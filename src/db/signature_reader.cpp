@@ -7,10 +7,16 @@ namespace sentrel {
 SignatureReader::SignatureReader(SignatureDatabase& database, SystemFolders& folders)
     : database_(database), folders_(folders), macros_(folders) {
   database_.ReadDatabaseDate();
+  lineNumber_ = 1;
+}
+
+std::string SignatureReader::ReadLine() {
+  ++lineNumber_;
+  return database_.ReadNextLine();
 }
 
 std::optional<std::string> SignatureReader::NextLine() {
-  std::string line = database_.ReadNextLine();
+  std::string line = ReadLine();
   if (line == kEndOfData) return std::nullopt;
   for (const SectionMarker& marker : kSectionMarkers) {
     if (!line.starts_with(marker.text)) continue;
@@ -29,7 +35,7 @@ std::optional<std::string> SignatureReader::NextLine() {
         root_ = folders_.ProgramFilesFolder() + std::string(rest);
         break;
     }
-    line = database_.ReadNextLine();
+    line = ReadLine();
   }
   return line;
 }

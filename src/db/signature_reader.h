@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,12 +52,18 @@ class SignatureReader {
   std::optional<SignatureEntry> Next();
 
   const std::string& Root() const { return root_; }
+  // The number of the line read last, counting the date line as 1: where a scan that
+  // stops was.
+  size_t LineNumber() const { return lineNumber_; }
 
  private:
+  std::string ReadLine();
+
   SignatureDatabase& database_;
   SystemFolders& folders_;
   FolderMacros macros_;
   std::string root_;
+  size_t lineNumber_ = 0;
 };
 
 }  // namespace sentrel

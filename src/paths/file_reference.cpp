@@ -25,6 +25,10 @@ std::string ResolveFileReference(std::string_view reference, SystemFolders& fold
   size_t lastLength = std::string::npos;
   for (;;) {
     text = ExpandPathTokens(text, folders);
+    // Windows finds "x.exe " and "x.exe." as "x.exe", so a command line cut right after its
+    // program name already passes the presence test; the path that is handed on (to be
+    // quarantined, deleted, compared) must be the file's own.
+    while (!text.empty() && (text.back() == ' ' || text.back() == '.')) text.pop_back();
     // Every pass strips a character; only a folder that itself holds a token could
     // make the text grow again, and such a machine must not keep us looping.
     if (text.empty() || text.size() >= lastLength) return {};

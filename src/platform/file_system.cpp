@@ -38,9 +38,16 @@ bool FileSystem::WriteFile(const std::string& path, std::string_view bytes) {
   return writer->Close() && written;
 }
 
+// The new file's data is flushed before the rename: a file system that writes data late may
+// put the rename on the disk first, and a power cut between the two would leave an empty file
+// where the old one was.
 bool FileSystem::ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string scratch = path + ".new";
-  if (!WriteFile(scratch, bytes)) {
+  auto writer = CreateFile(scratch);
+  if (!writer) return false;
+  bool written = writer->Write(bytes) && writer->Flush();
+  written = writer->Close() && written;
+  if (!written) {
     DeleteFile(scratch);
     return false;
   }

@@ -2,6 +2,7 @@
 // ("C:\Windows\notepad.exe"); names match without regard to case.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,6 +20,8 @@ constexpr uint32_t kSystem = 0x04;
 constexpr uint32_t kDirectory = 0x10;
 constexpr uint32_t kArchive = 0x20;
 constexpr uint32_t kNormal = 0x80;
+// A junction or a symbolic link: the entry leads elsewhere.
+constexpr uint32_t kReparsePoint = 0x400;
 }  // namespace file_attribute
 
 struct FileEntry {
@@ -28,6 +31,16 @@ struct FileEntry {
   // The last write as Windows counts file times: 100-nanosecond intervals since 1601-01-01 UTC.
   uint64_t lastWriteTime = 0;
   bool IsFolder() const { return (attributes & file_attribute::kDirectory) != 0; }
+  bool IsReparsePoint() const { return (attributes & file_attribute::kReparsePoint) != 0; }
+};
+
+// What a search for a pattern met.
+struct FindResult {
+  // The entries found, "." and ".." left out.
+  std::vector<FileEntry> entries;
+  // Whether the first entry the search met was a folder: a real one, or the "." that a folder
+  // other than a drive's root yields first to a pattern that matches it ("*", "*.*").
+  bool firstIsFolder = false;
 };
 
 // A read-only view of a whole file. An empty file maps to an empty view.
@@ -51,16 +64,28 @@ class FileWriter {
  public:
   virtual ~FileWriter() = default;
   virtual bool Write(std::string_view bytes) = 0;
+  // Pushes what was written through the system's caches onto the disk, where a power cut
+  // cannot take it back.
+  virtual bool Flush() = 0;
   virtual bool Close() = 0;
+};
+
+// Held by a program while it reads, changes and writes a file that other programs change too; released
+// when destroyed.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
 };
 
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // The entries that a search for the pattern finds: the pattern's last part may hold
-  // the wildcards * and ?, matched as Windows matches long names. "." and ".." are left out.
-  virtual std::vector<FileEntry> Find(const std::string& pattern) = 0;
+  // What a search for the pattern finds: the pattern's last part may hold the wildcards
+  // * and ?, matched as Windows matches long names.
+  virtual FindResult Search(const std::string& pattern) = 0;
+  // The entries of Search alone, "." and ".." left out.
+  std::vector<FileEntry> Find(const std::string& pattern) { return Search(pattern).entries; }
   virtual std::optional<uint32_t> Attributes(const std::string& path) = 0;
   virtual bool SetAttributes(const std::string& path, uint32_t attributes) = 0;
 
@@ -80,7 +105,15 @@ class FileSystem {
   // in one step, so a reader sees either the old or the new file, never a mix.
   virtual bool MoveFile(const std::string& from, const std::string& to, bool replaceExisting) = 0;
   virtual bool CreateFolder(const std::string& path) = 0;
+  // Removes an empty folder, or a junction or link to a folder, whatever that folder holds:
+  // the link goes, never what it leads to.
   virtual bool RemoveFolder(const std::string& path) = 0;
+
+  // Takes the exclusive lock that the file at lockPath stands for. The file is made and held open so that
+  // no other taker, in this program or another, gets the lock until it is released; it is deleted at the
+  // release. Waits up to the given time for another holder to let go; nothing when the lock is still held
+  // then or the file cannot be made.
+  virtual std::unique_ptr<FileLock> TakeLock(const std::string& lockPath, std::chrono::milliseconds wait) = 0;
 
   // Folders as the system reports them: the Windows and system folders without a
   // trailing backslash, the temporary folder with one.
@@ -95,8 +128,8 @@ class FileSystem {
 
   // Creates or truncates the file and writes the bytes; false when any step fails.
   bool WriteFile(const std::string& path, std::string_view bytes);
-  // Writes beside the file, then moves the new file over it: a failure half-way
-  // (a full disk, the process killed) leaves the old file whole.
+  // Writes beside the file, flushes it, then moves the new file over it: a failure
+  // half-way (a full disk, the process killed, a power cut) leaves the old file whole.
   bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 };
 

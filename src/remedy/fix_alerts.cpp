@@ -46,10 +46,11 @@ constexpr std::string_view kStatisticsPrefix = "!Infected ";
 
 class FixRun {
  public:
-  FixRun(ScanContext& app, ScanView& view, FixTimer& timer)
+  FixRun(ScanContext& app, ScanView& view, FixTimer& timer, const std::function<bool(const TFileList&)>& keep)
       : app_(app),
         view_(view),
         timer_(timer),
+        keep_(keep),
         files_(app.GetPlatform().GetFileSystem()),
         startTime_(app.GetPlatform().GetSystemInfo().FormatLongTime(app.GetPlatform().GetSystemInfo().Now())) {}
 
@@ -77,6 +78,7 @@ class FixRun {
     for (const TFileList& item : app_.alerts.Items()) {
       if (app_.abortRequested) return false;
       if (!IsSelectedFile(item, view_)) continue;
+      if (keep_ && keep_(item)) continue;
       if (!FixFile(item)) return false;
     }
     return true;
@@ -200,6 +202,7 @@ class FixRun {
   ScanContext& app_;
   ScanView& view_;
   FixTimer& timer_;
+  const std::function<bool(const TFileList&)>& keep_;
   FileSystem& files_;
   const std::string startTime_;
   int cleaned_ = 0;
@@ -207,8 +210,9 @@ class FixRun {
 
 }  // namespace
 
-FixOutcome FixSelectedAlerts(ScanContext& app, ScanView& view, FixTimer& timer) {
-  return FixRun(app, view, timer).Run();
+FixOutcome FixSelectedAlerts(ScanContext& app, ScanView& view, FixTimer& timer,
+                             const std::function<bool(const TFileList&)>& keep) {
+  return FixRun(app, view, timer, keep).Run();
 }
 
 std::string FormatCleanedLine(const std::string& text, double seconds) {

@@ -4,6 +4,7 @@
 // then the flagged folders, emptied by then, are removed, innermost first.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace sentrel {
@@ -11,13 +12,17 @@ namespace sentrel {
 class ScanContext;
 class FixTimer;
 class ScanView;
+struct TFileList;
 
 struct FixOutcome {
   int cleaned = 0;  // files cleaned and folders removed
   bool aborted = false;
 };
 
-FixOutcome FixSelectedAlerts(ScanContext& app, ScanView& view, FixTimer& timer);
+// keep, when given, names selected files that must stay where they are (a file whose copy the quarantine
+// could not take before a fix that was to remove it): they are passed over as unchecked ones are.
+FixOutcome FixSelectedAlerts(ScanContext& app, ScanView& view, FixTimer& timer,
+                             const std::function<bool(const TFileList&)>& keep = nullptr);
 
 // A cleaned file's line: the text with its "%f" replaced by the seconds, two decimals.
 std::string FormatCleanedLine(const std::string& text, double seconds);

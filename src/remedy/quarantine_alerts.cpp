@@ -43,24 +43,36 @@ QuarantineAlertsOutcome QuarantineSelectedAlerts(ScanContext& app, ScanView& vie
   view.EnterBusyState();
 
   QuarantineAlertsOutcome outcome;
-  for (const TFileList& item : app.alerts.Items()) {
+  const auto& items = app.alerts.Items();
+  auto item = items.begin();
+  for (; item != items.end(); ++item) {
     if (app.abortRequested) break;
-    if (!IsSelectedFile(item, view)) continue;
-    view.SetStatus(app.Message(msg::kAddStatus) + item.name);
-    log(app.Message(msg::kAddLog) + item.name);
-    if (!IsFilePresent(files, item.path)) continue;
+    if (!IsSelectedFile(*item, view)) continue;
+    view.SetStatus(app.Message(msg::kAddStatus) + item->name);
+    log(app.Message(msg::kAddLog) + item->name);
+    if (!IsFilePresent(files, item->path)) continue;
     if (app.abortRequested) break;
     // A running program may hold its file open against the copy.
-    TerminateProcessByName(app.GetPlatform().GetProcesses(), FileNamePart(item.path));
-    if (IsLockedAlert(item)) continue;
-    if (Succeeded(store.QuarantineFile(item.path, item.name, item.digest))) {
-      log(app.Message(msg::kFileAdded) + item.path);
+    TerminateProcessByName(app.GetPlatform().GetProcesses(), FileNamePart(item->path));
+    if (IsLockedAlert(*item)) continue;
+    const QuarantineResult result = store.QuarantineFile(item->path, item->name, item->digest);
+    if (Succeeded(result)) {
+      log(app.Message(msg::kFileAdded) + item->path);
       ++outcome.added;
-    } else {
-      log(app.Message(msg::kCannotAdd) + item.path);
+      continue;
+    }
+    log(app.Message(msg::kCannotAdd) + item->path);
+    if (!(result == QuarantineResult::kAlreadyQuarantined && store.HoldsCopyOf(item->path, item->digest))) {
+      outcome.notStored.push_back({&*item, result});
     }
   }
   outcome.aborted = app.abortRequested;
+  // After an abort the files not reached have no copy either.
+  for (; item != items.end(); ++item) {
+    if (IsSelectedFile(*item, view) && !IsLockedAlert(*item) && IsFilePresent(files, item->path)) {
+      outcome.notStored.push_back({&*item, std::nullopt});
+    }
+  }
 
   log(app.Message(msg::kProcessFinished));
   log(app.Message(msg::kClickFix));

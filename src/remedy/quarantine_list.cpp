@@ -1,7 +1,5 @@
 #include "remedy/quarantine_list.h"
 
-#include <algorithm>
-
 #include "core/text.h"
 
 namespace sentrel {
@@ -51,20 +49,10 @@ size_t RootLength(std::string_view path) {
   return end;
 }
 
-bool IsHexDigest(std::string_view digest) {
-  if (digest.size() != 32) return false;
-  for (char c : digest) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
-  }
-  return true;
-}
-
-// Whether the record came through whole; whether its paths are safe to use is for the operations on them.
-bool IsWhole(const TQFileList& entry) {
-  return !entry.sourcePath.empty() && !entry.storedPath.empty() && (entry.digest.empty() || IsHexDigest(entry.digest));
-}
-
 }  // namespace
+
+// Whether the paths are safe to use is for the operations on them.
+bool IsUsableRecord(const TQFileList& record) { return !record.sourcePath.empty() && !record.storedPath.empty(); }
 
 bool IsPlainFullPath(std::string_view path) {
   const size_t root = RootLength(path);
@@ -80,9 +68,9 @@ bool IsPlainFolderPath(std::string_view folder) {
   return IsPlainFullPath(folder);
 }
 
-std::string FormatQuarantineList(std::span<const TQFileList> entries) {
+std::string FormatQuarantineList(std::span<const TQFileList> records) {
   std::string text;
-  for (const TQFileList& entry : entries) {
+  for (const TQFileList& entry : records) {
     for (const std::string* field : {&entry.sourcePath, &entry.storedPath, &entry.task, &entry.added, &entry.digest}) {
       text += *field;
       text += "\r\n";
@@ -91,19 +79,18 @@ std::string FormatQuarantineList(std::span<const TQFileList> entries) {
   return text;
 }
 
+// An editor that trims the blank lines at the end of a file takes the empty digest line of the last record
+// with it, and a hand-edited line may carry stray blanks: such records are still records. A record is
+// never dropped, because the list is written back from what was read and would lose it for good.
 ParsedQuarantineList ParseQuarantineList(std::string_view text) {
-  const std::vector<std::string_view> lines = SplitLines(text);
+  std::vector<std::string_view> lines = SplitLines(text);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
   ParsedQuarantineList parsed;
   for (size_t first = 0; first < lines.size(); first += kFieldsPerEntry) {
-    const bool complete = first + kFieldsPerEntry <= lines.size();
-    if (!complete && std::all_of(lines.begin() + first, lines.end(), [](auto line) { return line.empty(); })) break;
     auto field = [&](size_t i) { return first + i < lines.size() ? std::string(lines[first + i]) : std::string(); };
-    TQFileList entry{field(0), field(1), field(2), field(3), field(4)};
-    if (complete && IsWhole(entry)) {
-      parsed.entries.push_back(std::move(entry));
-    } else {
-      parsed.dropped.push_back({first + 1, std::move(entry.sourcePath)});
-    }
+    TQFileList record{field(0), field(1), field(2), field(3), field(4)};
+    if (!IsUsableRecord(record)) parsed.unusable.push_back({first + 1, record.sourcePath});
+    parsed.records.push_back(std::move(record));
   }
   return parsed;
 }

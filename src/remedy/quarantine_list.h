@@ -22,23 +22,26 @@ struct TQFileList {
   bool operator==(const TQFileList&) const = default;
 };
 
-// A record of the list file that was not loaded.
-struct DroppedQuarantineRecord {
+// A record of the list file that names no source or no stored copy: it cannot be listed, restored or
+// removed, but it is written back as it was read.
+struct UnusableQuarantineRecord {
   size_t lineNumber = 0;   // the record's first line, counted from 1
-  std::string sourcePath;  // that line as written, which names the file when it is not itself damaged
+  std::string sourcePath;  // that line as written
 };
 
 struct ParsedQuarantineList {
-  std::vector<TQFileList> entries;
-  std::vector<DroppedQuarantineRecord> dropped;
+  std::vector<TQFileList> records;  // every record of the file, in its order
+  std::vector<UnusableQuarantineRecord> unusable;
 };
 
-std::string FormatQuarantineList(std::span<const TQFileList> entries);
+// Whether the record names both its source and its stored copy, so that it can be acted on.
+bool IsUsableRecord(const TQFileList& record);
 
-// Reads the records of five lines. Lines may end in CR LF, LF or CR. A record is taken only when it is
-// whole: five lines, both paths given, the digest empty or 32 hexadecimal digits; any other record
-// (most often the last one of a file cut short) is listed as dropped. Empty lines after the last
-// whole record are no record.
+std::string FormatQuarantineList(std::span<const TQFileList> records);
+
+// Reads records of five lines until the end; lines may end in CR LF, LF or CR, and a line missing at the
+// end reads as empty text. Every record is kept, however odd its fields, so that writing the list back
+// loses none of them; empty lines after the last record are no record.
 ParsedQuarantineList ParseQuarantineList(std::string_view text);
 
 // A full path on a drive ("C:\x\y") or a share ("\\server\share\y") whose parts are all names: none empty,

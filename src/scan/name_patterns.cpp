@@ -4,7 +4,7 @@
 
 #include "core/text.h"
 #include "paths/file_info.h"
-#include "scan/delimited_fields.h"
+#include "db/delimited_fields.h"
 
 namespace sentrel {
 namespace {
@@ -79,9 +79,10 @@ PathList CharacterSet(const PatternPath& at, ResolvedIndex& index, FileSystem& f
   const std::string lowerPrefix = ToLower1252(prefix);
 
   if (!prefix.empty()) {
-    const std::vector<FileEntry> found = files.Find(folderAndPrefix + "*" + extension);
+    const FindResult found = files.Search(folderAndPrefix + "*" + extension);
     const PathList listed = WildcardListOf(at.folder, found, pump);
-    const bool fileMatched = std::any_of(found.begin(), found.end(), [](const FileEntry& e) { return !e.IsFolder(); });
+    const bool fileMatched =
+        std::any_of(found.entries.begin(), found.entries.end(), [](const FileEntry& e) { return !e.IsFolder(); });
     // Files that matched only through their short names do not carry the prefix in their
     // long names; those are looked for among the running and starting files instead.
     const bool onlyShortNames = fileMatched && !ContainsNoCase(JoinPathList(listed), folderAndPrefix);

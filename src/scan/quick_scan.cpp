@@ -10,7 +10,7 @@
 #include "db/signature_reader.h"
 #include "paths/file_info.h"
 #include "scan/name_patterns.h"
-#include "scan/name_range.h"
+#include "db/name_range.h"
 #include "scan/resolved_index.h"
 #include "scan/running_process_finder.h"
 #include "scan/scan_context.h"
@@ -69,10 +69,12 @@ class QuickScan {
       app_.PumpMessages();
       auto entry = reader.Next();
       if (!entry) break;
+      lastLineNumber_ = reader.LineNumber();
+      lastLine_ = entry->line;
       if (ScanLine(*entry) == Next::kEnd) break;
     }
     End();
-    return {found_, app_.abortRequested, alertCount_};
+    return {found_, app_.abortRequested, alertCount_, lastLineNumber_, lastLine_};
   }
 
  private:
@@ -95,12 +97,16 @@ class QuickScan {
       view_.AddAlertLine(Message(msg::kScanningHeader), false, false);
       view_.EnterBusyState();
       view_.SetStatus(Message(msg::kInitializing));
+      // A startup list refresh that fails leaves the records it read; the index is built
+      // all the same, and an index step that fails keeps what it added.
+      bool ready = true;
       try {
         view_.RefreshStartupList();
-        BuildStartupAndProcessIndex(app_, view_.Sources(), folders_);
       } catch (const std::exception&) {
-        view_.SetStatus(Message(msg::kInitializeError));
+        ready = false;
       }
+      ready &= BuildStartupAndProcessIndex(app_, view_.Sources(), folders_);
+      if (!ready) view_.SetStatus(Message(msg::kInitializeError));
     }
     index_.emplace(app_.startupIndex, folders_, files_);
   }
@@ -139,6 +145,11 @@ class QuickScan {
   bool IsFolder(const std::string& path) {
     auto attributes = files_.Attributes(path);
     return attributes && (*attributes & file_attribute::kDirectory) != 0;
+  }
+
+  bool IsReparsePoint(const std::string& path) {
+    auto attributes = files_.Attributes(path);
+    return attributes && (*attributes & file_attribute::kReparsePoint) != 0;
   }
 
   Next ScanFirstLevel(const TsVirName& record, bool noProcess, bool digestOnly, std::string path,
@@ -228,12 +239,16 @@ class QuickScan {
     view_.AddAlertLine(Message(msg::kInfectedWith) + name, true, true);
     ++alertCount_;
     view_.AddLogLine(LineTime() + Message(msg::kInfectedDirectory) + folder);
-    WalkFlaggedFolder(folder, name);
+    if (!IsReparsePoint(folder)) WalkFlaggedFolder(folder, name);
     WriteReportLine(Message(msg::kInfectedWith) + name + " - Dir " + folder);
   }
 
   // Every file below the folder is an alert without a line of its own. The walk neither
   // pumps nor tests the abort flag.
+  //
+  // A junction or symbolic link is an item of its own and the walk stops there: what it
+  // leads to (system32, or the flagged folder itself, over and over) is not the folder's,
+  // and the fix removes the link alone. A flagged folder that is itself a link is not walked.
   void WalkFlaggedFolder(const std::string& folder, const std::string& name) {
     const std::string walkTime = system_.FormatLongTime(system_.Now());
     const std::string base = folder.ends_with('\\') ? folder : folder + "\\";
@@ -242,7 +257,7 @@ class QuickScan {
       if (entry.IsFolder()) {
         if (entry.name.starts_with('.')) continue;
         app_.alerts.Add({.path = path, .name = name, .kind = AlertKind::kSubFolder});
-        WalkFlaggedFolder(path, name);
+        if (!entry.IsReparsePoint()) WalkFlaggedFolder(path, name);
         continue;
       }
       if (!app_.alerts.Listed(path)) {
@@ -318,6 +333,8 @@ class QuickScan {
   bool headerWritten_ = false;
   bool found_ = false;
   int32_t alertCount_ = 0;
+  size_t lastLineNumber_ = 0;
+  std::string lastLine_;
 };
 
 }  // namespace

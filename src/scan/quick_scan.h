@@ -7,7 +7,9 @@
 // the report log, and leaves the buttons, the header line and the closing boxes alone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace sentrel {
 
@@ -23,6 +25,10 @@ struct QuickScanOutcome {
   bool found = false;
   bool aborted = false;
   int32_t alertCount = 0;
+  // The signature line read last and its number in the database (the date line is 1):
+  // where an aborted scan stopped. 0 and empty when it read none.
+  size_t lastLineNumber = 0;
+  std::string lastLine;
 };
 
 QuickScanOutcome RunQuickScan(ScanContext& app, ScanView& view, QuickScanOptions options = {});

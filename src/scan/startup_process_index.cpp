@@ -1,5 +1,6 @@
 #include "scan/startup_process_index.h"
 
+#include <exception>
 #include <unordered_map>
 
 #include "core/text.h"
@@ -71,17 +72,32 @@ class IndexBuilder {
   std::unordered_map<std::string, FileFacts> facts_;
 };
 
+// One step that fails (a list that cannot be read, a path the file system cannot take,
+// memory running out on a huge file) ends there with what it added; the steps after it
+// still run, so one odd entry cannot hide every later process, service or hook.
+template <typename Step>
+bool RunStep(Step step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 
-void BuildStartupAndProcessIndex(ScanContext& app, IndexSources& sources, SystemFolders& folders) {
+bool BuildStartupAndProcessIndex(ScanContext& app, IndexSources& sources, SystemFolders& folders) {
   app.startupIndex.Clear();
   IndexBuilder builder(app, sources, folders);
-  builder.AddRunningProcesses();
-  builder.AddStartupValues();
-  builder.AddResolved(app.Message(kStartupKindMessage), sources.StartupFolderCommands(), true);
-  builder.AddResolved(app.Message(kServiceKindMessage), sources.ServicePaths(), true);
-  builder.AddResolved(kSystemIniKind, sources.SystemIniLines(), false);
-  builder.AddClassRegistrations();
+  bool whole = RunStep([&] { builder.AddRunningProcesses(); });
+  whole &= RunStep([&] { builder.AddStartupValues(); });
+  whole &=
+      RunStep([&] { builder.AddResolved(app.Message(kStartupKindMessage), sources.StartupFolderCommands(), true); });
+  whole &= RunStep([&] { builder.AddResolved(app.Message(kServiceKindMessage), sources.ServicePaths(), true); });
+  whole &= RunStep([&] { builder.AddResolved(kSystemIniKind, sources.SystemIniLines(), false); });
+  whole &= RunStep([&] { builder.AddClassRegistrations(); });
+  return whole;
 }
 
 std::vector<std::string> MachineIndexSources::StartupFolderCommands() {

@@ -39,8 +39,9 @@ class IndexSources {
 // Empties the App's index and fills it again; the class registration list is collected
 // again on the way. The startup values are the App's startup records as the last startup
 // list refresh left them. The App's windows are kept alive before each process, startup
-// folder item and service.
-void BuildStartupAndProcessIndex(ScanContext& app, IndexSources& sources, SystemFolders& folders);
+// folder item and service. Each kind is a step of its own: an error ends that step only,
+// and the index keeps what it added. False when a step ended on an error.
+bool BuildStartupAndProcessIndex(ScanContext& app, IndexSources& sources, SystemFolders& folders);
 
 // The same lists read straight from the machine: the user's and the common Startup
 // folders, the services, and System.ini in the Windows folder.

@@ -24,12 +24,13 @@ std::string JoinPathList(const PathList& paths) {
 
 bool HasDosDateTime(uint64_t fileTime) { return fileTime >= kFirstDosTime && fileTime < kPastLastDosTime; }
 
-PathList WildcardListOf(std::string_view folder, const std::vector<FileEntry>& entries,
-                        const std::function<void()>& pump) {
+PathList WildcardListOf(std::string_view folder, const FindResult& found, const std::function<void()>& pump) {
   PathList paths;
   // The first match decides for the whole search: a folder there, or a file with a date
-  // out of range, leaves the list empty even when good files follow.
-  if (entries.empty() || !IsListableFile(entries.front())) return paths;
+  // out of range, leaves the list empty even when good files follow. A "<>" that stands
+  // for a whole name meets "." first, so such a line never names every file of a folder.
+  const std::vector<FileEntry>& entries = found.entries;
+  if (found.firstIsFolder || entries.empty() || !IsListableFile(entries.front())) return paths;
   paths.push_back(std::string(folder) + entries.front().name);
   for (size_t i = 1; i < entries.size(); ++i) {
     if (pump) pump();
@@ -45,7 +46,7 @@ PathList WildcardList(FileSystem& files, std::string_view path, const std::funct
   if (mark != std::string::npos) pattern.replace(mark, 2, "*");
   const std::string_view name = FileNamePart(pattern);
   const std::string folder = pattern.substr(0, pattern.size() - name.size());
-  return WildcardListOf(folder, files.Find(pattern), pump);
+  return WildcardListOf(folder, files.Search(pattern), pump);
 }
 
 }  // namespace sentrel

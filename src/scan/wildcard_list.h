@@ -23,13 +23,12 @@ std::string JoinPathList(const PathList& paths);
 bool HasDosDateTime(uint64_t fileTime);
 
 // Replaces the first "<>" of the path by "*" and lists the files that match. The list is
-// empty when nothing matches, or when the first match is a folder or carries a date that
-// a DOS date cannot hold; later folders and such files are passed over. pump runs between
+// empty when nothing matches, or when the first match is a folder ("." among them) or
+// carries a date that a DOS date cannot hold; later folders and such files are passed over. pump runs between
 // entries, so a large folder does not freeze the windows.
 PathList WildcardList(FileSystem& files, std::string_view path, const std::function<void()>& pump);
 
 // The same over a search already made for the folder part and its pattern.
-PathList WildcardListOf(std::string_view folder, const std::vector<FileEntry>& entries,
-                        const std::function<void()>& pump);
+PathList WildcardListOf(std::string_view folder, const FindResult& found, const std::function<void()>& pump);
 
 }  // namespace sentrel

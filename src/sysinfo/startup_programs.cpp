@@ -71,10 +71,27 @@ std::vector<StartupProgram> LoadFolderStartupPrograms(Platform& platform, std::s
   return programs;
 }
 
+namespace {
+
+// The name the value takes in the target key: its own, unless the key holds another
+// value of that name, which a move must not write over (a program disabled twice, a
+// value that a program wrote back while disabled). A value of the same type and data is
+// the same entry, and takes its own name again.
+std::string FreeNameIn(RegistryKey& key, const std::string& name, const RegistryValue& value) {
+  for (int number = 1;; ++number) {
+    const std::string candidate = number == 1 ? name : name + " (" + std::to_string(number) + ")";
+    const std::optional<RegistryValue> there = key.ReadValue(candidate);
+    if (!there || (there->type == value.type && there->data == value.data)) return candidate;
+  }
+}
+
+}  // namespace
+
 // The value is copied as stored, so an expandable string stays expandable; only when
 // the source no longer holds a string is the shown command written as a plain string.
-bool MoveStartupProgram(Registry& registry, std::string_view code, const std::string& name, const std::string& command,
-                        bool enable, bool remove) {
+StartupMove MoveStartupProgram(Registry& registry, std::string_view code, const std::string& name,
+                               const std::string& storedName, const std::string& command, bool enable, bool remove) {
+  const std::string& sourceName = storedName.empty() ? name : storedName;
   const RegistryRoot root = RootOfCode(code);
   const std::string liveKey = LiveKeyOfCode(code);
   const std::string backupKey = liveKey + std::string(kBackupKeySuffix);
@@ -82,21 +99,22 @@ bool MoveStartupProgram(Registry& registry, std::string_view code, const std::st
   const std::string& sourcePath = enable ? backupKey : liveKey;
 
   std::unique_ptr<RegistryKey> target = registry.OpenKey(root, targetPath, KeyOpenMode::CreateIfMissing);
-  if (!target) return false;
+  if (!target) return {};
   std::unique_ptr<RegistryKey> source = registry.OpenKey(root, sourcePath, KeyOpenMode::Existing);
   if (remove) {
-    target->DeleteValue(name);
-    if (source) source->DeleteValue(name);
-    return true;
+    target->DeleteValue(sourceName);
+    if (source) source->DeleteValue(sourceName);
+    return {true, sourceName};
   }
-  std::optional<RegistryValue> stored = source ? source->ReadValue(name) : std::nullopt;
+  std::optional<RegistryValue> stored = source ? source->ReadValue(sourceName) : std::nullopt;
   bool isString =
       stored && (stored->type == RegistryValueType::String || stored->type == RegistryValueType::ExpandString);
-  bool written = isString ? target->WriteValue(name, *stored) : target->WriteString(name, command);
-  if (!written) return false;
+  const RegistryValue value = isString ? *stored : RegistryValue{RegistryValueType::String, command + '\0'};
+  const std::string targetName = FreeNameIn(*target, name, value);
+  if (!target->WriteValue(targetName, value)) return {};
   // A value of another type under that name is not this entry; it stays.
-  if (source && (isString || !stored)) source->DeleteValue(name);
-  return true;
+  if (source && (isString || !stored)) source->DeleteValue(sourceName);
+  return {true, targetName};
 }
 
 }  // namespace sentrel

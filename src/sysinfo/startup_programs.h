@@ -51,12 +51,22 @@ std::vector<StartupProgram> LoadRegistryStartupPrograms(Registry& registry, std:
 // resolved to their targets.
 std::vector<StartupProgram> LoadFolderStartupPrograms(Platform& platform, std::string_view code);
 
+struct StartupMove {
+  // False when the target key could not be opened or created, or the value could not be
+  // written there; the registry is then unchanged.
+  bool done = false;
+  // The name the value has in the key where it lies now.
+  std::string storedName;
+};
+
 // Moves a registry entry between its live key and its "_Bak" key: into the live key when
-// enable is set, into "_Bak" otherwise. The value keeps its type and data as stored;
-// the source value is deleted only once the target holds it. With remove, the value is
-// deleted from both keys. False when the target key could not be opened or created, or
-// the value could not be written there; the registry is then unchanged.
-bool MoveStartupProgram(Registry& registry, std::string_view code, const std::string& name, const std::string& command,
-                        bool enable, bool remove);
+// enable is set, into "_Bak" otherwise. The value is taken from the source key under
+// storedName, the name it has there (the listed name when empty), and keeps its type and
+// data; the source value is deleted only once the target holds it. In the target it
+// takes the listed name, unless another value of that name is there already: that one
+// is kept, and the entry takes the first free "name (2)", "name (3)", ... beside it.
+// With remove, storedName is deleted from both keys.
+StartupMove MoveStartupProgram(Registry& registry, std::string_view code, const std::string& name,
+                               const std::string& storedName, const std::string& command, bool enable, bool remove);
 
 }  // namespace sentrel

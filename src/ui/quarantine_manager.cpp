@@ -41,14 +41,21 @@ constexpr const char* kHandTask = "Unknown";
 constexpr int kButtonTop = 176;
 constexpr int kButtonHeight = 25;
 
-std::string DroppedRecordsText(const std::vector<DroppedQuarantineRecord>& dropped) {
+std::string UnusableRecordsText(const std::vector<UnusableQuarantineRecord>& unusable) {
   std::string text;
-  for (const DroppedQuarantineRecord& record : dropped) {
-    text += text.empty() ? "Quarantine.info: left out, not whole: " : "; ";
+  for (const UnusableQuarantineRecord& record : unusable) {
+    text += text.empty() ? "Quarantine.info: kept but not listed, no file or no stored copy named: " : "; ";
     text += "line " + std::to_string(record.lineNumber);
     if (!record.sourcePath.empty()) text += " (" + record.sourcePath + ")";
   }
   return text;
+}
+
+// A row's caption tells done or not; the status bar adds why when the list file or a stored copy is
+// what stood in the way, which the caption cannot say.
+bool NeedsNote(QuarantineResult result) {
+  return result != QuarantineResult::kDone && result != QuarantineResult::kNotQuarantined &&
+         result != QuarantineResult::kStoredCopyMissing;
 }
 
 }  // namespace
@@ -110,15 +117,20 @@ void TForm9::RefreshList() {
   ListView& list = List();
   list.Clear();
   Bar().SetText("");
-  if (!IsFilePresent(app_.GetPlatform().GetFileSystem(), store_.ListFilePath())) return;
+  // Anything under that name counts: a list file that is there but cannot be read must say so.
+  if (!app_.GetPlatform().GetFileSystem().Attributes(store_.ListFilePath())) return;
   const QuarantineListLoad load = store_.LoadQuarantineList();
+  if (load.unreadable) {
+    Bar().SetText(std::string(DescribeQuarantineResult(QuarantineResult::kListUnreadable)));
+    return;
+  }
   for (const TQFileList& entry : store_.Entries()) {
     list.AddItem({.caption = entry.sourcePath,
                   .subItems = {entry.task, entry.added},
                   .checked = true,
                   .data = entry.sourcePath});
   }
-  if (!load.dropped.empty()) Bar().SetText(DroppedRecordsText(load.dropped));
+  if (!load.unusable.empty()) Bar().SetText(UnusableRecordsText(load.unusable));
 }
 
 bool TForm9::Ask(int message, bool topmost) {
@@ -143,46 +155,54 @@ void TForm9::TellPlain(int message) {
   app_.GetPrompter().Show(PlainMessage(app_.Message(message), std::string(fixed_text::kApplicationTitle)));
 }
 
-// Rows are read one at a time, so a check mark changed while an earlier file is copied counts.
+// Rows are read one at a time, so a check mark changed while an earlier file is copied counts. The
+// status bar keeps the last note on what stood in the way.
 void TForm9::RestoreChecked() {
   if (!Ask(msg::kRestoreQuestion, /*topmost=*/true)) return;
   ListView& list = List();
+  std::string note;
   for (int row = 0; row < list.Count(); ++row) {
     if (!list.Item(row).checked) continue;
     const std::string sourcePath = list.Item(row).data;
     list.SetItemCaption(row, app_.Message(msg::kRestoring));
     Bar().SetText(app_.Message(msg::kRestoringStatus) + sourcePath);
-    const bool restored = Succeeded(store_.RestoreFile(sourcePath, OriginalFolderOf(sourcePath)));
-    list.SetItemCaption(row, app_.Message(restored ? msg::kRestored : msg::kCannotRestore));
+    const QuarantineResult result = store_.RestoreFile(sourcePath, OriginalFolderOf(sourcePath));
+    list.SetItemCaption(row, app_.Message(Succeeded(result) ? msg::kRestored : msg::kCannotRestore));
+    if (NeedsNote(result)) note = sourcePath + ": " + std::string(DescribeQuarantineResult(result));
   }
+  if (!note.empty()) Bar().SetText(note);
   Tell(msg::kAllRestored);
 }
 
+// Each removal writes the list at once, under its lock, so a task removed here stays removed whatever
+// another program writes after.
 void TForm9::RemoveChecked() {
   if (!Ask(msg::kRemoveQuestion, /*topmost=*/false)) return;
   ListView& list = List();
+  std::string note;
   for (int row = 0; row < list.Count(); ++row) {
     if (!list.Item(row).checked) continue;
     const std::string sourcePath = list.Item(row).data;
     list.SetItemCaption(row, app_.Message(msg::kDeleting));
     Bar().SetText(app_.Message(msg::kDeletingStatus) + sourcePath);
-    const bool removed = store_.RemoveQuarantineEntry(sourcePath);
-    list.SetItemCaption(row, app_.Message(removed ? msg::kRemoved : msg::kCannotRemove));
+    const QuarantineResult result = store_.RemoveQuarantineEntry(sourcePath);
+    list.SetItemCaption(row, app_.Message(result == QuarantineResult::kDone ? msg::kRemoved : msg::kCannotRemove));
+    if (NeedsNote(result)) note = sourcePath + ": " + std::string(DescribeQuarantineResult(result));
   }
-  // Without the list file written, the removed tasks would come back at the next refresh.
-  if (!store_.SaveQuarantineList()) Bar().SetText("Cannot write " + store_.ListFilePath());
+  if (!note.empty()) Bar().SetText(note);
   Tell(msg::kAllRemoved);
 }
 
 void TForm9::ClearAll() {
   if (!Ask(msg::kClearQuestion, /*topmost=*/false)) return;
   List().Clear();
-  // Only quarantine from scan results can be running now; nothing was deleted then.
-  if (!store_.ClearQuarantine()) {
+  const QuarantineResult result = store_.ClearQuarantine();
+  if (!Succeeded(result)) {
     RefreshList();
-    Bar().SetText("Another quarantine operation is running; nothing was cleared.");
+    Bar().SetText("Nothing was cleared: " + std::string(DescribeQuarantineResult(result)));
     return;
   }
+  if (result != QuarantineResult::kDone) Bar().SetText(std::string(DescribeQuarantineResult(result)));
   TellPlain(msg::kCleared);
 }
 
@@ -191,14 +211,19 @@ void TForm9::AddChosenFile() {
   const std::optional<std::string> chosen = app_.GetPrompter().ChooseFile(
       {.title = "Add task into Quaranteen", .filter = "All files (*.*)|*.*", .owner = this});
   if (!chosen || !IsFilePresent(app_.GetPlatform().GetFileSystem(), *chosen)) return;
-  if (store_.IsQuarantined(*chosen)) {
+  // Whether the file is in the quarantine already is asked of the list as it is now, read afresh by the
+  // store under its lock, not of the list as this window last read it: another program may have added or
+  // removed it since.
+  const QuarantineResult result = store_.QuarantineFile(*chosen, kHandTask, "");
+  if (result == QuarantineResult::kAlreadyQuarantined) {
     TellPlain(msg::kAlreadyThere);
     return;
   }
-  if (Succeeded(store_.QuarantineFile(*chosen, kHandTask, ""))) {
+  if (Succeeded(result)) {
     TellPlain(msg::kFileAdded);
     RefreshList();
   } else {
+    Bar().SetText(std::string(DescribeQuarantineResult(result)));
     TellPlain(msg::kCannotAdd);
   }
 }

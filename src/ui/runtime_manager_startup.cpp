@@ -5,6 +5,7 @@
 #include "engine/app.h"
 #include "sysinfo/startup_programs.h"
 #include "ui/controls.h"
+#include "core/prompter.h"
 #include "ui/fixed_texts.h"
 #include "ui/runtime_manager.h"
 
@@ -18,6 +19,9 @@ constexpr std::string_view kEnabledMarker = "enabled";
 constexpr int kCommandColumn = 0;
 constexpr int kCodeColumn = 1;
 constexpr int kFileColumn = 2;
+// No column, set by a move: the value's name in the key where the entry lies now, which
+// differs from the caption when a value of that name was there already.
+constexpr int kStoredNameColumn = 3;
 
 const std::string* SubItemOf(const ListItem& item, int column) {
   if (column >= static_cast<int>(item.subItems.size())) return nullptr;
@@ -67,7 +71,8 @@ void TfrmMain::LoadFromDir(std::string_view code) {
 }
 
 // The check mark says where the entry is to go. A target key that cannot be opened or
-// written leaves the registry as it was.
+// written leaves the registry as it was. The row keeps its caption; it remembers the name
+// its value took, so the next move takes that value and not a namesake.
 void TfrmMain::ChangeReg(int row, bool remove) {
   auto& list = Get<ListView>("ListView1");
   if (registryListEmpty_ || row < 0 || row >= list.Count()) return;
@@ -75,8 +80,25 @@ void TfrmMain::ChangeReg(int row, bool remove) {
   const std::string* command = SubItemOf(item, kCommandColumn);
   const std::string* code = SubItemOf(item, kCodeColumn);
   if (command == nullptr || code == nullptr) return;
-  bool done = MoveStartupProgram(app_.GetPlatform().GetRegistry(), *code, item.caption, *command, item.checked, remove);
-  if (done && remove) list.RemoveItem(row);
+  const std::string* storedName = SubItemOf(item, kStoredNameColumn);
+  const StartupMove move = MoveStartupProgram(app_.GetPlatform().GetRegistry(), *code, item.caption,
+                                              storedName ? *storedName : item.caption, *command, item.checked, remove);
+  if (!move.done) return;
+  if (remove) {
+    list.RemoveItem(row);
+    return;
+  }
+  const std::string caption = item.caption;
+  std::string key = LiveKeyOfCode(*code);
+  if (!item.checked) key += kBackupKeySuffix;
+  list.SetSubItem(row, kStoredNameColumn, move.storedName);
+  if (move.storedName == caption) return;
+  app_.GetPrompter().Show({.text = key.substr(key.rfind('\\') + 1) + " already holds another value named \"" + caption +
+                                   "\", which is kept.\r[" + caption + "] is stored beside it as \"" + move.storedName +
+                                   "\".",
+                           .caption = Caption(),
+                           .icon = MessageIcon::kInformation,
+                           .owner = this});
 }
 
 // A click that did not change the check mark leaves the marker as it is and moves nothing.

@@ -30,6 +30,17 @@ run 0 lint "$source"
 # Packing over an existing file replaces it.
 run 0 pack "$source" "$work/files.dat"; run 0 unpack "$work/files.dat" "$work/again.txt"; same "$source" "$work/again.txt"
 
+# An output that is a folder is refused and left alone, and a file named like a scratch file keeps its bytes.
+mkdir -p "$work/out-folder"
+echo "the user's own" >"$work/kept.dat.partial"
+for command in pack encode; do
+  run 1 "$command" "$source" "$work/out-folder"
+  [ -d "$work/out-folder" ] || fail "sentrel-db $command replaced the folder"
+  grep -qF "$work/out-folder: is a folder" "$work/err" || fail "sentrel-db $command: $(cat "$work/err")"
+done
+run 0 pack "$source" "$work/kept.dat"
+[ "$(cat "$work/kept.dat.partial")" = "the user's own" ] || fail "pack overwrote kept.dat.partial"
+
 # Bad input: one error line that names the input, exit code 1, no output file.
 head -c $(( $(wc -c <"$work/files.dat") / 2 )) "$work/files.dat" >"$work/cut.dat"
 : >"$work/empty.dat"
@@ -39,7 +50,7 @@ while read -r command input; do
   run 1 "$command" "$input" "$output"
   [ "$(wc -l <"$work/err")" -eq 1 ] && grep -qF "$input" "$work/err" ||
     fail "sentrel-db $command $input: expected one error line naming the file, got: $(cat "$work/err")"
-  [ ! -e "$output" ] && [ ! -e "$output.partial" ] || fail "sentrel-db $command $input left an output file"
+  [ -z "$(ls "$work" | grep -F "$(basename "$output")")" ] || fail "sentrel-db $command $input left an output file"
 done <<LIST
 unpack $work/missing.dat
 unpack $source

@@ -89,5 +89,41 @@ TEST_F(QuarantineCommandTest, RefusalsAndFailuresExitWithTwo) {
   }
 }
 
+// A restore that brought the file back is reported as such, with what was left undone, when
+// Quarantine.info cannot be updated afterwards; its entry and stored copy stay for the next try.
+TEST_F(QuarantineCommandTest, RestoreWhoseListCannotBeWrittenSaysWhatHappened) {
+  const std::string listFile = machine_.Files().ProgramFolder() + "Quarantine.info";
+  ASSERT_EQ(Command({"add", kFile}).code, kToolExitOk);
+  ASSERT_TRUE(machine_.Files().DeleteFile(kFile));
+  machine_.Files().LockFile(listFile);
+
+  const CommandRun restore = Command({"restore", kFile});
+  EXPECT_EQ(restore.code, kToolExitOk);
+  EXPECT_EQ(machine_.Files().ReadFile(kFile), std::optional<std::string>(kBody));
+  const std::string said =
+      "restored, but Quarantine.info was not updated: it cannot be written; the entry and its "
+      "stored copy stay\n";
+  EXPECT_EQ(restore.out, std::string("restore ") + kFile + ": " + said);
+  EXPECT_EQ(restore.err, std::string("sentrel-cli: quarantine restore ") + kFile + ": " + said);
+
+  machine_.Files().UnlockFile(listFile);
+  EXPECT_EQ(Command({"list"}).out.substr(0, std::string(kFile).size()), kFile);
+  const CommandRun again = Command({"restore", kFile});
+  EXPECT_EQ(again.code, kToolExitOk);
+  EXPECT_EQ(again.err, "");
+  EXPECT_EQ(Command({"list"}).out, "");
+}
+
+// A list file that cannot be read is an error, never an empty quarantine.
+TEST_F(QuarantineCommandTest, UnreadableListIsAnError) {
+  ASSERT_TRUE(machine_.Files().CreateFolder(machine_.Files().ProgramFolder() + "Quarantine.info"));
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"list"}, {"add", kFile}, {"clear"}}) {
+    const CommandRun run = Command(args);
+    EXPECT_EQ(run.code, 2) << args[0];
+    EXPECT_NE(run.err.find("Quarantine.info cannot be read"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << args[0];
+  }
+}
+
 }  // namespace
 }  // namespace sentrel

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/scan_command.h"
+#include "core/json_text.h"
 #include "core/tool_dispatch.h"
 #include "db/database_source.h"
 #include "paths/file_info.h"
@@ -21,24 +23,29 @@ constexpr const char* kSource =
     "[Win32Root]\r\n"
     "[Demo.Folder]:DemoFolder\\\\\r\n"
     "_end\r\n";
+constexpr const char* kInside = "C:\\Windows\\DemoFolder\\inside.txt";
 
 class ScanRemedyCommandTest : public testing::Test {
  protected:
-  ScanRemedyCommandTest() {
+  ScanRemedyCommandTest() { Infect(machine_); }
+  // The database, a dropper in the temporary folder and a flagged folder with a file in it.
+  void Infect(sim::SimMachine& machine) {
     PackResult packed = PackDatabaseSource(kSource);
     EXPECT_TRUE(packed.fileBytes) << packed.error;
-    if (packed.fileBytes) machine_.Files().PutFile(machine_.Files().ProgramFolder() + "files.dat", *packed.fileBytes);
-    dropper_ = machine_.Files().TempFolder() + "demo-dropper.exe";
-    EXPECT_TRUE(machine_.Files().PutFile(dropper_, "harmless demo program body"));
-    EXPECT_TRUE(machine_.Files().PutFile("C:\\Windows\\DemoFolder\\inside.txt", "harmless demo data"));
+    if (packed.fileBytes) machine.Files().PutFile(machine.Files().ProgramFolder() + "files.dat", *packed.fileBytes);
+    dropper_ = machine.Files().TempFolder() + "demo-dropper.exe";
+    EXPECT_TRUE(machine.Files().PutFile(dropper_, "harmless demo program body"));
+    EXPECT_TRUE(machine.Files().PutFile(kInside, "harmless demo data"));
   }
-  int Run(std::vector<std::string> args) {
+  int Run(std::vector<std::string> args) { return RunOn(machine_, args); }
+  int RunOn(sim::SimMachine& machine, std::vector<std::string> args) {
     out_.str("");
     err_.str("");
-    return ScanCommand(machine_, args, out_, err_);
+    return ScanCommand(machine, args, out_, err_);
   }
-  std::vector<std::string> Quarantined() {
-    QuarantineStore store(machine_.Files(), machine_.GetSystemInfo(), nullptr);
+  std::vector<std::string> Quarantined() { return QuarantinedOn(machine_); }
+  std::vector<std::string> QuarantinedOn(sim::SimMachine& machine) {
+    QuarantineStore store(machine.Files(), machine.GetSystemInfo(), nullptr);
     std::vector<std::string> paths;
     for (const auto& entry : store.Entries()) paths.push_back(entry.sourcePath);
     return paths;
@@ -61,6 +68,72 @@ TEST_F(ScanRemedyCommandTest, QuarantineThenFixRemovesWhatWasFound) {
   const std::string text = out_.str();
   EXPECT_EQ(text.substr(text.find("Result:")),
             "Result: 3 items found (listed above), 3 dangerous files counted\nQuarantined: 2\nCleaned: 3\n");
+}
+
+// A file that the quarantine could not store is never removed by the fix that was to follow: it stays,
+// its line says why, and the exit code says the fix did not finish.
+TEST_F(ScanRemedyCommandTest, FileWhoseStoreFailedIsLeftInPlace) {
+  struct Case {
+    const char* what;
+    std::function<void(sim::SimFileSystem&, const std::string& programFolder)> breakStore;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"Quarantine.info locked",
+       [](auto& files, auto& folder) {
+         files.PutFile(folder + "Quarantine.info", "");
+         files.LockFile(folder + "Quarantine.info");
+       },
+       "Quarantine.info cannot be written"},
+      {"Quarantine.info unreadable", [](auto& files, auto& folder) { files.CreateFolder(folder + "Quarantine.info"); },
+       "Quarantine.info cannot be read"},
+      {"quarantine folder blocked", [](auto& files, auto& folder) { files.PutFile(folder + "Quarantine", "x"); },
+       "the quarantine folder cannot be created"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::ScratchRoot root;
+    sim::SimMachine machine{root.Path()};
+    Infect(machine);
+    c.breakStore(machine.Files(), machine.Files().ProgramFolder());
+
+    EXPECT_EQ(RunOn(machine, {"--quarantine", "--fix"}), 3);
+    EXPECT_TRUE(IsFilePresent(machine.Files(), dropper_));
+    EXPECT_TRUE(IsFilePresent(machine.Files(), kInside));
+    EXPECT_TRUE(QuarantinedOn(machine).empty());
+    const std::string text = out_.str();
+    const std::string notFixed = " (not fixed: its copy could not be stored in the quarantine: " + c.reason + ")\n";
+    EXPECT_EQ(text.substr(text.find("Quarantined:")), "Quarantined: 0\nCleaned: 0\nLeft in place: " + dropper_ +
+                                                          notFixed +
+                                                          "Left in place: C:\\Windows\\DemoFolder (it could "
+                                                          "not be removed)\nLeft in place: " +
+                                                          kInside + notFixed);
+
+    EXPECT_EQ(RunOn(machine, {"--quarantine", "--json"}), 3) << "a quarantine alone that did not finish says so";
+    EXPECT_NE(out_.str().find("\"quarantined\": 0, \"notStored\": [{\"path\": " + JsonString(dropper_) +
+                              ", \"reason\": " + JsonString(c.reason) + "}, "),
+              std::string::npos)
+        << out_.str();
+  }
+}
+
+// A file stored by an earlier run, as the scan sees it now, may go; a file of that path stored in
+// another version may not, since its copy is not what would be removed.
+TEST_F(ScanRemedyCommandTest, FileStoredByAnEarlierRunIsFixedOnlyWhenTheCopyIsOfThisVersion) {
+  ASSERT_EQ(Run({"--quarantine"}), 1);
+  EXPECT_NE(out_.str().find("Quarantined: 2\n"), std::string::npos) << out_.str();
+  EXPECT_EQ(Run({"--quarantine", "--fix"}), 1);
+  EXPECT_NE(out_.str().find("Quarantined: 0\nCleaned: 3\n"), std::string::npos) << out_.str();
+  EXPECT_FALSE(IsFilePresent(machine_.Files(), dropper_));
+
+  ASSERT_TRUE(machine_.Files().PutFile(dropper_, "a newer dropper, not the one stored"));
+  EXPECT_EQ(Run({"--quarantine", "--fix"}), 3);
+  EXPECT_TRUE(IsFilePresent(machine_.Files(), dropper_));
+  EXPECT_NE(out_.str().find("Left in place: " + dropper_ +
+                            " (not fixed: its copy could not be stored in the quarantine: the file is in the "
+                            "quarantine already)\n"),
+            std::string::npos)
+      << out_.str();
 }
 
 TEST_F(ScanRemedyCommandTest, FixAloneReportsEachLineInJson) {

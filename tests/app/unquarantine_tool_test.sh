@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end test of "sentrel-db unquarantine" on the host's files: the published stored copy decodes to
-# its file, an empty copy to an empty file, an existing output is replaced, and a missing input gets one
-# error line, exit code 1 and no output file.
+# its file, an empty copy to an empty file, an existing output is replaced while a file beside it keeps
+# its bytes, an output that is a folder is refused and left alone, and a missing input gets one error
+# line, exit code 1 and no output file.
 # Usage: unquarantine_tool_test.sh <sentrel-db> <scratch folder>
 set -u
 tool=$1 work=$2
@@ -22,8 +23,25 @@ run 0 unquarantine "$work/stored.bin" "$work/plain.txt"
 [ "$(cat "$work/plain.txt")" = "Quarantined by Sentrel" ] || fail "decoded: $(od -An -tx1 "$work/plain.txt")"
 
 echo "an older file" >"$work/replaced.txt"
+for n in "" .1; do echo "a file of the user's own" >"$work/replaced.txt$n.partial"; done
 run 0 unquarantine "$work/stored.bin" "$work/replaced.txt"
 cmp -s "$work/plain.txt" "$work/replaced.txt" || fail "an existing output was not replaced"
+for n in "" .1; do
+  [ "$(cat "$work/replaced.txt$n.partial")" = "a file of the user's own" ] || fail "replaced.txt$n.partial was overwritten"
+done
+[ "$(ls "$work" | grep -c '^replaced.txt')" -eq 3 ] || fail "a scratch file was left: $(ls "$work")"
+
+# An output that is a folder, empty or not, is refused with one error line naming it.
+mkdir -p "$work/folder-out" "$work/full-folder-out"
+: >"$work/full-folder-out/inside"
+for folder in folder-out full-folder-out; do
+  run 1 unquarantine "$work/stored.bin" "$work/$folder"
+  [ -d "$work/$folder" ] || fail "the folder $folder was replaced"
+  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -qF "$work/$folder: is a folder" "$work/err" ||
+    fail "expected one error line naming the folder, got: $(cat "$work/err")"
+done
+[ -e "$work/full-folder-out/inside" ] || fail "the folder's file was lost"
+[ "$(ls "$work" | grep -c 'folder-out.*partial')" -eq 0 ] || fail "a scratch file was left: $(ls "$work")"
 
 : >"$work/empty.bin"
 run 0 unquarantine "$work/empty.bin" "$work/empty.txt"
@@ -32,7 +50,7 @@ run 0 unquarantine "$work/empty.bin" "$work/empty.txt"
 run 1 unquarantine "$work/missing.bin" "$work/none.txt"
 [ "$(wc -l <"$work/err")" -eq 1 ] && grep -qF "$work/missing.bin" "$work/err" ||
   fail "expected one error line naming the input, got: $(cat "$work/err")"
-[ ! -e "$work/none.txt" ] && [ ! -e "$work/none.txt.partial" ] || fail "a failed decode left an output file"
+[ -z "$(ls "$work" | grep '^none.txt')" ] || fail "a failed decode left an output file: $(ls "$work")"
 
 run 2 unquarantine "$work/stored.bin"
 

@@ -52,6 +52,40 @@ TEST(Bzip2ContainerTest, DataThatIsNotWholeBzip2IsRefused) {
   }
 }
 
+// A file of block marks and nothing else once made the reader reserve 64 times its size
+// before it decompressed a byte; the output now grows only with what is produced.
+TEST(Bzip2ContainerTest, BlockMarksWithoutDataReserveNoMoreThanOnePiece) {
+  const std::string blockMark = "\x31\x41\x59\x26\x53\x59";
+  std::string data = "BZh9";
+  for (int i = 0; i < 2000; ++i) data += blockMark;
+  MemoryStream output;
+  EXPECT_FALSE(Bzip2DecompressInto(data, output));
+  EXPECT_LE(output.Capacity(), kDecompressPieceLength);
+}
+
+TEST(Bzip2ContainerTest, TextBeyondTheCeilingIsRefused) {
+  const std::string text = SampleText(3 * kDecompressPieceLength + 5);
+  const std::string once = *Bzip2Compress(text);
+  const std::string twice = once + once;
+  struct CeilingCase {
+    const std::string* data;
+    size_t maxLength;
+    bool whole;
+  };
+  const CeilingCase cases[] = {
+      {&once, text.size(), true},      {&once, text.size() - 1, false},      {&once, kDecompressPieceLength, false},
+      {&twice, 2 * text.size(), true}, {&twice, 2 * text.size() - 1, false},  // the second stream passes it
+  };
+  for (const CeilingCase& c : cases) {
+    auto decompressed = Bzip2Decompress(*c.data, c.maxLength);
+    EXPECT_EQ(decompressed.has_value(), c.whole) << c.maxLength;
+    MemoryStream output;
+    EXPECT_EQ(Bzip2DecompressInto(*c.data, output, c.maxLength), c.whole) << c.maxLength;
+    EXPECT_LE(output.Size(), c.maxLength + 1) << "nothing is produced past the ceiling";
+    EXPECT_LE(output.Capacity(), c.maxLength + 1);
+  }
+}
+
 TEST(Bzip2ContainerTest, DecompressInPlaceReplacesTheContentAndRewinds) {
   MemoryStream stream(*Bzip2Compress("line\r\n"));
   stream.SetPosition(3);

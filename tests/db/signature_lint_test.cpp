@@ -39,6 +39,8 @@ TEST(SignatureLintTest, ReportsWhatTheScannerReadsDifferently) {
       {"[Start]\r\n[N]x.exe\r\n", 3, "no \":\""},
       {"[Start]\r\n[N:x]:y.exe\r\n", 3, "holds \":\""},
       {"[N]:a.exe\r\n[Win32Root]\r\n", 3, "must be followed by a signature line"},
+      {"[System32Root]\r\n[R]:x??a1?b100002?.dll\r\n", 3, "stands for 100001 names, more than the 100000"},
+      {"[Start]\r\n[R]:%%sf%%\\w??1?2147483647?.exe\r\n", 3, "stands for 2147483646 names"},
   };
   for (const auto& c : cases) {
     const auto problems = LintDatabaseSource(kHeader + c.body + kClosing);
@@ -58,8 +60,10 @@ TEST(SignatureLintTest, LinesThatReadAsTheyLookPass) {
       "[]:%%csf%%\\y.lnk\r\n"
       "[F]:%%cff%%\\Vendor\\\\\r\n"
       "[System32Root]\r\n"
-      "[R]:x??a1?c3?.dll\r\n" +
-      std::string("[L]:") + std::string(250, 'l') + "\r\n";
+      "[R]:x??a1?c3?.dll\r\n"
+      "[R]:x??a1?b100001?.dll\r\n" +  // 100000 names: wide, but still a range
+      std::string("[L]:") +
+      std::string(250, 'l') + "\r\n";
   EXPECT_TRUE(LintDatabaseSource(kHeader + body + kClosing).empty());
 }
 

@@ -24,6 +24,10 @@ TEST(FileReferenceTest, ResolvesCommandLinesToExistingFiles) {
       {"C:\\Program Files\\Vendor Tool\\App.exe -silent", "c:\\program files\\vendor tool\\app.exe"},
       {"\"C:\\Program Files\\Vendor Tool\\App.exe\" /run \"x\"", "c:\\program files\\vendor tool\\app.exe"},
       {"rundll32.exe C:\\Program Files\\Vendor Tool\\App.exe,Entry", "c:\\program files\\vendor tool\\app.exe"},
+      // The system ignores a blank or a dot after a name, so the path cut right after the
+      // program name already names it; the result is the plain path.
+      {"C:\\Program Files\\Vendor Tool\\App.exe. -x", "c:\\program files\\vendor tool\\app.exe"},
+      {"explorer.exe ", "c:\\windows\\explorer.exe"},
       {"%SystemRoot%\\explorer.exe", "c:\\windows\\explorer.exe"},
       {"%SYSTEMROOT%\\system32\\svchost.exe -k netsvcs", "c:\\windows\\system32\\svchost.exe"},
       {"%windir%\\explorer.exe", "c:\\windows\\explorer.exe"},

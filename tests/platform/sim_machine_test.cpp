@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace sentrel::sim {
 namespace {
 
@@ -102,6 +106,48 @@ TEST_F(SimMachineTest, LockedFileIsReadableButNotWritableOrDeletable) {
   EXPECT_FALSE(files.WriteFile("C:\\Program Files\\Sentrel Pro\\SENTREL.EXE", "new image"));
   files.UnlockFile("C:\\Program Files\\Sentrel Pro\\sentrel.exe");
   EXPECT_TRUE(files.WriteFile("C:\\Program Files\\Sentrel Pro\\SENTREL.EXE", "new image"));
+}
+
+// A power cut keeps the names a file system has on its disk but not data it never flushed; a file
+// replaced "atomically" must come back whole, never empty.
+TEST_F(SimMachineTest, PowerCutEmptiesWhatWasNeverFlushed) {
+  SimFileSystem& files = machine_.Files();
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string& path)> write;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"a fixture", [&](const std::string& path) { return files.PutFile(path, "data"); }, true},
+      {"written", [&](const std::string& path) { return files.WriteFile(path, "data"); }, false},
+      {"written and flushed",
+       [&](const std::string& path) {
+         auto writer = files.CreateFile(path);
+         return writer && writer->Write("data") && writer->Flush() && writer->Close();
+       },
+       true},
+      {"written, then renamed",
+       [&](const std::string& path) {
+         return files.WriteFile(path + ".tmp", "data") && files.MoveFile(path + ".tmp", path, false);
+       },
+       false},
+      {"copied",
+       [&](const std::string& path) {
+         return files.PutFile(path + ".src", "data") && files.CopyFile(path + ".src", path, false);
+       },
+       false},
+      {"replaced atomically",
+       [&](const std::string& path) { return files.PutFile(path, "old") && files.ReplaceFileAtomically(path, "data"); },
+       true},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::string path = "C:\\Data\\file" + std::to_string(i) + ".dat";
+    ASSERT_TRUE(files.PutFile("C:\\Data\\keep.txt", "kept"));
+    ASSERT_TRUE(cases[i].write(path)) << cases[i].what;
+    files.CutPower();
+    EXPECT_EQ(files.ReadFile(path), cases[i].kept ? "data" : "") << cases[i].what;
+  }
+  EXPECT_EQ(files.ReadFile("C:\\Data\\keep.txt"), "kept");
 }
 
 TEST_F(SimMachineTest, DownloadsServeTheTableAndReportProgress) {

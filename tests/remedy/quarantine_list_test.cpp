@@ -23,8 +23,8 @@ TEST(QuarantineListTest, FiveLinesPerEntryEachEndedByCrLf) {
             "3/15/2011, 10:00:00 PM\r\n\r\n");
   EXPECT_EQ(FormatQuarantineList({}), "");
   const ParsedQuarantineList parsed = ParseQuarantineList(text);
-  EXPECT_EQ(parsed.entries, entries);
-  EXPECT_TRUE(parsed.dropped.empty());
+  EXPECT_EQ(parsed.records, entries);
+  EXPECT_TRUE(parsed.unusable.empty());
 }
 
 TEST(QuarantineListTest, LineEndsOfOtherEditorsAndTrailingEmptyLinesRead) {
@@ -32,38 +32,49 @@ TEST(QuarantineListTest, LineEndsOfOtherEditorsAndTrailingEmptyLinesRead) {
       "D:\\tools\\x.dll\nC:\\Program Files\\Sentrel Pro\\Quarantine\\x.dll\rUnknown\r\n"
       "3/15/2011, 10:00:00 PM\n\r\n\r\n\n";
   const ParsedQuarantineList parsed = ParseQuarantineList(text);
-  EXPECT_EQ(parsed.entries, std::vector<TQFileList>{kByHand});
-  EXPECT_TRUE(parsed.dropped.empty());
+  EXPECT_EQ(parsed.records, std::vector<TQFileList>{kByHand});
+  EXPECT_TRUE(parsed.unusable.empty());
 }
 
-// A damaged or cut list keeps every whole entry and names each record it could not take.
-TEST(QuarantineListTest, DamagedRecordsAreDroppedAndNamed) {
+// A damaged, cut or hand-trimmed list keeps every record it holds, however odd, so that writing it back
+// loses none; the records that name no source or no stored copy are named by their first line.
+TEST(QuarantineListTest, DamagedRecordsAreKeptAndUnusableOnesNamed) {
   const std::string whole = FormatQuarantineList(std::vector<TQFileList>{kScanned});
+  const std::string q = "C:\\Program Files\\Sentrel Pro\\Quarantine\\";
   struct Case {
     std::string text;
-    std::vector<size_t> droppedLines;
+    std::vector<TQFileList> records;
+    std::vector<size_t> unusableLines;
   };
   const std::vector<Case> cases = {
+      // An editor trimmed the trailing empty line: the last record lost its empty digest line.
+      {whole + "D:\\tools\\x.dll\r\n" + q + "x.dll\r\nUnknown\r\n3/15/2011, 10:00:00 PM", {kScanned, kByHand}, {}},
       // Cut inside the second record: three of its lines remain.
-      {whole + "D:\\tools\\x.dll\r\nC:\\Program Files\\Sentrel Pro\\Quarantine\\x.dll\r\nUnknown", {6}},
-      // Cut inside the digest of the only record.
-      {whole.substr(0, whole.size() - 10), {1}},
-      // A digest that is no digest, then a whole record.
-      {"C:\\a\\b.exe\r\nC:\\Q\\b.exe\r\nT\r\nA\r\nnot a digest\r\n" + whole, {1}},
-      // No stored path.
-      {"C:\\a\\b.exe\r\n\r\nT\r\nA\r\n\r\n" + whole, {1}},
+      {whole + "D:\\tools\\x.dll\r\n" + q + "x.dll\r\nUnknown",
+       {kScanned, {"D:\\tools\\x.dll", q + "x.dll", "Unknown", "", ""}},
+       {}},
+      // A digest with a trailing blank, and one cut short.
+      {"C:\\a\\b.exe\r\nC:\\Q\\b.exe\r\nT\r\nA\r\n0123456789abcdef0123456789abcdef \r\n" +
+           whole.substr(0, whole.size() - 10),
+       {{"C:\\a\\b.exe", "C:\\Q\\b.exe", "T", "A", "0123456789abcdef0123456789abcdef "},
+        {kScanned.sourcePath, kScanned.storedPath, kScanned.task, kScanned.added, kScanned.digest.substr(0, 24)}},
+       {}},
+      // No stored path, then a whole record: the first cannot be used but is kept in its place.
+      {"C:\\a\\b.exe\r\n\r\nT\r\nA\r\n\r\n" + whole, {{"C:\\a\\b.exe", "", "T", "A", ""}, kScanned}, {1}},
+      // Five empty lines inside the file are a record too; the empty lines at its end are none.
+      {whole + "\r\n\r\n\r\n\r\n\r\n" + whole + "\r\n\r\n", {kScanned, {}, kScanned}, {6}},
   };
   for (const auto& c : cases) {
     const ParsedQuarantineList parsed = ParseQuarantineList(c.text);
-    std::vector<size_t> droppedLines;
-    for (const auto& record : parsed.dropped) droppedLines.push_back(record.lineNumber);
-    EXPECT_EQ(droppedLines, c.droppedLines) << c.text;
-    const bool keepsWholeRecord = c.text.find(whole) != std::string::npos;
-    EXPECT_EQ(parsed.entries.size(), keepsWholeRecord ? 1u : 0u) << c.text;
+    EXPECT_EQ(parsed.records, c.records) << c.text;
+    std::vector<size_t> unusableLines;
+    for (const auto& record : parsed.unusable) unusableLines.push_back(record.lineNumber);
+    EXPECT_EQ(unusableLines, c.unusableLines) << c.text;
+    EXPECT_EQ(ParseQuarantineList(FormatQuarantineList(parsed.records)).records, c.records) << c.text;
   }
-  const ParsedQuarantineList cut = ParseQuarantineList(whole + "D:\\tools\\x.dll\r\nC:\\Q\\x.dll");
-  ASSERT_EQ(cut.dropped.size(), 1u);
-  EXPECT_EQ(cut.dropped[0].sourcePath, "D:\\tools\\x.dll");
+  const ParsedQuarantineList noStored = ParseQuarantineList("D:\\tools\\x.dll\r\n\r\nUnknown\r\n");
+  ASSERT_EQ(noStored.unusable.size(), 1u);
+  EXPECT_EQ(noStored.unusable[0].sourcePath, "D:\\tools\\x.dll");
 }
 
 TEST(QuarantineListTest, PlainFullPaths) {

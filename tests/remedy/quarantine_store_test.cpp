@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sim/sim_machine.h"
@@ -30,14 +33,18 @@ class FaultyFileSystem : public FileSystem {
 
   std::string failPathPart;  // empty: no writer fails
   size_t writeBudget = 0;
+  std::string failReadPath;  // a file whose whole reads fail, as one held by another program without sharing
 
-  std::vector<FileEntry> Find(const std::string& pattern) override { return inner_.Find(pattern); }
+  FindResult Search(const std::string& pattern) override { return inner_.Search(pattern); }
   std::optional<uint32_t> Attributes(const std::string& path) override { return inner_.Attributes(path); }
   bool SetAttributes(const std::string& path, uint32_t attributes) override {
     return inner_.SetAttributes(path, attributes);
   }
   std::optional<uint64_t> FileLength(const std::string& path) override { return inner_.FileLength(path); }
-  std::optional<std::string> ReadFile(const std::string& path) override { return inner_.ReadFile(path); }
+  std::optional<std::string> ReadFile(const std::string& path) override {
+    if (!failReadPath.empty() && path == failReadPath) return std::nullopt;
+    return inner_.ReadFile(path);
+  }
   std::unique_ptr<MappedFile> MapFile(const std::string& path) override { return inner_.MapFile(path); }
   std::unique_ptr<FileWriter> CreateFile(const std::string& path) override {
     auto writer = inner_.CreateFile(path);
@@ -53,6 +60,9 @@ class FaultyFileSystem : public FileSystem {
   }
   bool CreateFolder(const std::string& path) override { return inner_.CreateFolder(path); }
   bool RemoveFolder(const std::string& path) override { return inner_.RemoveFolder(path); }
+  std::unique_ptr<FileLock> TakeLock(const std::string& lockPath, std::chrono::milliseconds wait) override {
+    return inner_.TakeLock(lockPath, wait);
+  }
   std::string WindowsFolder() override { return inner_.WindowsFolder(); }
   std::string SystemFolder() override { return inner_.SystemFolder(); }
   std::string TempFolder() override { return inner_.TempFolder(); }
@@ -73,6 +83,7 @@ class FaultyFileSystem : public FileSystem {
       budget_ -= bytes.size();
       return inner_->Write(bytes);
     }
+    bool Flush() override { return inner_->Flush(); }
     bool Close() override { return inner_->Close(); }
 
    private:
@@ -89,6 +100,13 @@ class QuarantineStoreTest : public testing::Test {
 
   // A store as a later run of the program sees it: it loads the list file afresh.
   QuarantineStore NextRun() { return QuarantineStore(files_, machine_.GetSystemInfo(), nullptr); }
+  // The source paths that a later run of the program lists.
+  std::vector<std::string> NextRunSources() {
+    QuarantineStore nextRun = NextRun();
+    std::vector<std::string> sources;
+    for (const TQFileList& entry : nextRun.Entries()) sources.push_back(entry.sourcePath);
+    return sources;
+  }
   std::string Read(const std::string& path) { return machine_.Files().ReadFile(path).value_or("<missing>"); }
   bool Exists(const std::string& path) { return machine_.Files().Attributes(path).has_value(); }
   std::vector<std::string> QuarantineFolderNames() {
@@ -154,17 +172,15 @@ TEST_F(QuarantineStoreTest, ListFileThroughAddRestoreRemoveAndClear) {
   EXPECT_EQ(Read(paths[1]), paths[1]);
   EXPECT_EQ(Read(kListFile), one + three);
 
-  EXPECT_TRUE(store_.RemoveQuarantineEntry(paths[2]));
+  EXPECT_EQ(store_.RemoveQuarantineEntry(paths[2]), QuarantineResult::kDone);
   EXPECT_FALSE(Exists(q + "three.sys"));
-  EXPECT_EQ(Read(kListFile), one + three) << "removing does not write the list";
-  EXPECT_TRUE(store_.SaveQuarantineList());
   EXPECT_EQ(Read(kListFile), one);
-  EXPECT_FALSE(store_.RemoveQuarantineEntry(paths[2]));
+  EXPECT_EQ(store_.RemoveQuarantineEntry(paths[2]), QuarantineResult::kNotQuarantined);
 
   QuarantineStore nextRun = NextRun();
   ASSERT_EQ(nextRun.Entries().size(), 1u);
   EXPECT_EQ(nextRun.Entries()[0].sourcePath, paths[0]);
-  EXPECT_TRUE(nextRun.ClearQuarantine());
+  EXPECT_EQ(nextRun.ClearQuarantine(), QuarantineResult::kDone);
   EXPECT_TRUE(nextRun.Entries().empty());
   EXPECT_FALSE(Exists(kListFile));
   EXPECT_TRUE(QuarantineFolderNames().empty());
@@ -204,7 +220,7 @@ TEST_F(QuarantineStoreTest, SameNameFromTwoFoldersKeepsTwoCopies) {
   EXPECT_EQ(Read(firstCopy), Stored("first file"));
   EXPECT_EQ(Read(secondCopy), Stored("second, longer file"));
 
-  EXPECT_TRUE(store_.RemoveQuarantineEntry("C:\\b\\setup.exe"));
+  EXPECT_EQ(store_.RemoveQuarantineEntry("C:\\b\\setup.exe"), QuarantineResult::kDone);
   EXPECT_TRUE(Exists(firstCopy));
   EXPECT_FALSE(Exists(secondCopy));
   ASSERT_TRUE(machine_.Files().DeleteFile("C:\\a\\setup.exe"));
@@ -219,7 +235,7 @@ TEST_F(QuarantineStoreTest, SharedCopyOfAnOlderListStaysWhileAnEntryNamesIt) {
   const std::vector<TQFileList> entries = {{"C:\\a\\setup.exe", copy, "T", "A", ""},
                                            {"C:\\b\\setup.exe", copy, "T", "A", ""}};
   ASSERT_TRUE(machine_.Files().PutFile(kListFile, FormatQuarantineList(entries)));
-  EXPECT_TRUE(store_.RemoveQuarantineEntry("C:\\a\\setup.exe"));
+  EXPECT_EQ(store_.RemoveQuarantineEntry("C:\\a\\setup.exe"), QuarantineResult::kDone);
   EXPECT_TRUE(Exists(copy));
   EXPECT_EQ(store_.RestoreFile("C:\\b\\setup.exe", "C:\\b\\"), QuarantineResult::kDone);
   EXPECT_EQ(Read("C:\\b\\setup.exe"), "second");
@@ -275,28 +291,244 @@ TEST_F(QuarantineStoreTest, FailedQuarantineLeavesNothingBehind) {
   }
 }
 
-// A cut list file gives the whole entries it holds and names the record it dropped.
-TEST_F(QuarantineStoreTest, DamagedListLoadsItsWholeEntries) {
-  const std::string copy = std::string(kQuarantineFolder) + "\\x.exe";
-  const std::string whole = FormatQuarantineList(std::vector<TQFileList>{{"C:\\a\\x.exe", copy, "T", "A", ""}});
-  ASSERT_TRUE(machine_.Files().PutFile(kListFile, whole + "C:\\b\\y.exe\r\n" + kQuarantineFolder + "\\y.e"));
-  const QuarantineListLoad load = store_.LoadQuarantineList();
-  EXPECT_TRUE(load.read);
-  ASSERT_EQ(store_.Entries().size(), 1u);
-  EXPECT_EQ(store_.Entries()[0].sourcePath, "C:\\a\\x.exe");
-  ASSERT_EQ(load.dropped.size(), 1u);
-  EXPECT_EQ(load.dropped[0].lineNumber, 6u);
-  EXPECT_EQ(load.dropped[0].sourcePath, "C:\\b\\y.exe");
-  EXPECT_EQ(store_.DroppedRecords().size(), 1u);
+// A damaged or hand-trimmed list keeps every record through the next change: the records it holds are
+// all written back beside the new entry, and those naming no stored copy are named by their first line.
+TEST_F(QuarantineStoreTest, DamagedListKeepsEveryRecordThroughTheNextChange) {
+  const std::string q = std::string(kQuarantineFolder) + "\\";
+  const std::string first = "C:\\a\\x.exe\r\n" + q + "x.exe\r\nT\r\nA\r\n0123456789abcdef0123456789abcdef\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> sources;
+    std::vector<size_t> unusableLines;
+  };
+  const std::vector<Case> cases = {
+      {"last record without its empty digest line",
+       first + "C:\\b\\y.exe\r\n" + q + "y.exe\r\nUnknown\r\nA",
+       {"C:\\a\\x.exe", "C:\\b\\y.exe"},
+       {}},
+      {"digest with a trailing blank",
+       "C:\\b\\y.exe\r\n" + q + "y.exe\r\nT\r\nA\r\n0123456789abcdef0123456789abcdef \r\n" + first,
+       {"C:\\b\\y.exe", "C:\\a\\x.exe"},
+       {}},
+      {"cut inside a stored path", first + "C:\\b\\y.exe\r\n" + q + "y.e", {"C:\\a\\x.exe", "C:\\b\\y.exe"}, {}},
+      {"record without a stored path", "C:\\b\\y.exe\r\n\r\nT\r\nA\r\n\r\n" + first, {"C:\\a\\x.exe"}, {1}},
+  };
+  ASSERT_TRUE(machine_.Files().PutFile("C:\\c\\new.exe", "new"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(machine_.Files().PutFile(kListFile, c.text));
+    const QuarantineListLoad load = store_.LoadQuarantineList();
+    EXPECT_TRUE(load.read);
+    std::vector<size_t> unusableLines;
+    for (const auto& record : load.unusable) unusableLines.push_back(record.lineNumber);
+    EXPECT_EQ(unusableLines, c.unusableLines);
 
-  EXPECT_TRUE(NextRun().LoadQuarantineList().read);
+    ASSERT_EQ(store_.QuarantineFile("C:\\c\\new.exe", "T", ""), QuarantineResult::kDone);
+    const ParsedQuarantineList written = ParseQuarantineList(Read(kListFile));
+    const ParsedQuarantineList read = ParseQuarantineList(c.text);
+    ASSERT_EQ(written.records.size(), read.records.size() + 1);
+    EXPECT_TRUE(std::equal(read.records.begin(), read.records.end(), written.records.begin()));
+    std::vector<std::string> expected = c.sources;
+    expected.push_back("C:\\c\\new.exe");
+    EXPECT_EQ(NextRunSources(), expected);
+    ASSERT_EQ(store_.RemoveQuarantineEntry("C:\\c\\new.exe"), QuarantineResult::kDone);
+    EXPECT_EQ(ParseQuarantineList(Read(kListFile)).records, read.records) << "only the removed record goes";
+  }
   ASSERT_TRUE(machine_.Files().DeleteFile(kListFile));
   EXPECT_FALSE(store_.LoadQuarantineList().read);
   EXPECT_TRUE(store_.Entries().empty());
 }
 
+// A program folder that moved (a stick with another drive letter) leaves stored paths naming the old
+// place: restore, removal and clear find each copy by its name in the current quarantine folder.
+TEST_F(QuarantineStoreTest, MovedProgramFolderFindsItsCopiesByName) {
+  const std::vector<TQFileList> entries = {
+      {"C:\\a\\one.exe", "E:\\Sentrel Pro\\Quarantine\\one.exe", "T", "A", ""},
+      {"C:\\b\\two.exe", "E:\\Sentrel Pro\\Quarantine\\two.exe.2", "T", "A", ""},
+  };
+  const std::string one = std::string(kQuarantineFolder) + "\\one.exe";
+  const std::string two = std::string(kQuarantineFolder) + "\\two.exe.2";
+  struct Case {
+    const char* operation;
+    std::vector<std::string> copiesLeft;
+    std::vector<std::string> sourcesLeft;
+  };
+  const Case cases[] = {
+      {"restore", {two}, {"C:\\b\\two.exe"}},
+      {"remove", {two}, {"C:\\b\\two.exe"}},
+      {"clear", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operation);
+    ASSERT_TRUE(machine_.Files().PutFile(one, Stored("first")));
+    ASSERT_TRUE(machine_.Files().PutFile(two, Stored("second")));
+    ASSERT_TRUE(machine_.Files().PutFile(kListFile, FormatQuarantineList(entries)));
+    ASSERT_TRUE(store_.LoadQuarantineList().read);
+    const std::string operation = c.operation;
+    if (operation == "restore") {
+      EXPECT_EQ(store_.RestoreFile("C:\\a\\one.exe", "C:\\a\\"), QuarantineResult::kDone);
+      EXPECT_EQ(Read("C:\\a\\one.exe"), "first");
+    } else if (operation == "remove") {
+      EXPECT_EQ(store_.RemoveQuarantineEntry("C:\\a\\one.exe"), QuarantineResult::kDone);
+    } else {
+      EXPECT_EQ(store_.ClearQuarantine(), QuarantineResult::kDone);
+    }
+    std::vector<std::string> copiesLeft;
+    for (const std::string& copy : {one, two}) {
+      if (Exists(copy)) copiesLeft.push_back(copy);
+    }
+    EXPECT_EQ(copiesLeft, c.copiesLeft);
+    EXPECT_EQ(NextRunSources(), c.sourcesLeft);
+    machine_.Files().DeleteFile(two);
+  }
+}
+
+// Two programs (the window and the console) change the list at once: each change reads the list afresh
+// under its lock, so neither writes its old view back over the other's entries.
+TEST_F(QuarantineStoreTest, TwoProgramsKeepEachOthersEntries) {
+  sim::SimMachine console{root_.Path()};
+  QuarantineStore other(console.Files(), console.GetSystemInfo(), nullptr);
+  for (const char* path : {"C:\\a\\one.exe", "C:\\a\\two.exe", "C:\\a\\three.exe"}) {
+    ASSERT_TRUE(machine_.Files().PutFile(path, path));
+  }
+  ASSERT_EQ(store_.QuarantineFile("C:\\a\\one.exe", "T", ""), QuarantineResult::kDone);
+  ASSERT_EQ(other.Entries().size(), 1u) << "the other program has read the list";
+
+  ASSERT_EQ(store_.QuarantineFile("C:\\a\\two.exe", "T", ""), QuarantineResult::kDone);
+  ASSERT_EQ(other.QuarantineFile("C:\\a\\three.exe", "T", ""), QuarantineResult::kDone);
+  EXPECT_EQ(other.QuarantineFile("C:\\a\\two.exe", "T", ""), QuarantineResult::kAlreadyQuarantined);
+  ASSERT_EQ(store_.RemoveQuarantineEntry("C:\\a\\one.exe"), QuarantineResult::kDone);
+
+  EXPECT_EQ(NextRunSources(), (std::vector<std::string>{"C:\\a\\two.exe", "C:\\a\\three.exe"}));
+  EXPECT_NE(store_.Entries().at(0).storedPath, store_.Entries().at(1).storedPath);
+}
+
+// Two programs adding files at the same moment: every entry of both is in the list at the end.
+TEST_F(QuarantineStoreTest, TwoProgramsAddingAtOnceLoseNothing) {
+  constexpr int kFilesEach = 25;
+  std::vector<std::string> expected;
+  for (const char* folder : {"C:\\a\\", "C:\\b\\"}) {
+    for (int i = 0; i < kFilesEach; ++i) {
+      const std::string path = folder + std::to_string(i) + ".exe";
+      ASSERT_TRUE(machine_.Files().PutFile(path, path));
+      expected.push_back(path);
+    }
+  }
+  auto addAll = [&](const char* folder, std::vector<QuarantineResult>& results) {
+    sim::SimMachine program{root_.Path()};
+    QuarantineStore store(program.Files(), program.GetSystemInfo(), nullptr);
+    for (int i = 0; i < kFilesEach; ++i)
+      results.push_back(store.QuarantineFile(folder + std::to_string(i) + ".exe", "T", ""));
+  };
+  std::vector<QuarantineResult> first;
+  std::vector<QuarantineResult> second;
+  std::thread other([&] { addAll("C:\\b\\", second); });
+  addAll("C:\\a\\", first);
+  other.join();
+  for (QuarantineResult result : first) EXPECT_EQ(result, QuarantineResult::kDone);
+  for (QuarantineResult result : second) EXPECT_EQ(result, QuarantineResult::kDone);
+  std::vector<std::string> sources = NextRunSources();
+  std::sort(sources.begin(), sources.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(sources, expected);
+}
+
+// While the list cannot be read or its lock is held, nothing changes: an unreadable list is never taken
+// for an empty one, which the next save would write over every entry.
+TEST_F(QuarantineStoreTest, UnreadableOrLockedListRefusesEveryChange) {
+  sim::SimFileSystem otherProgram{root_.Path()};
+  ASSERT_TRUE(machine_.Files().PutFile("C:\\a\\kept.exe", "kept"));
+  ASSERT_TRUE(machine_.Files().PutFile("C:\\a\\new.exe", "new"));
+  ASSERT_EQ(store_.QuarantineFile("C:\\a\\kept.exe", "T", ""), QuarantineResult::kDone);
+  const std::string listBefore = Read(kListFile);
+  const std::string keptCopy = store_.Entries().at(0).storedPath;
+  store_.SetLockWait(std::chrono::milliseconds(20));
+
+  struct Case {
+    const char* what;
+    bool unreadable;
+    QuarantineResult result;
+  };
+  const Case cases[] = {
+      {"list file that cannot be read", true, QuarantineResult::kListUnreadable},
+      {"lock held by another program", false, QuarantineResult::kListInUse},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<FileLock> held;
+    if (c.unreadable) {
+      files_.failReadPath = kListFile;
+    } else {
+      held = otherProgram.TakeLock(std::string(kListFile) + ".lock", std::chrono::milliseconds(0));
+      ASSERT_NE(held, nullptr);
+    }
+    EXPECT_EQ(store_.QuarantineFile("C:\\a\\new.exe", "T", ""), c.result);
+    EXPECT_EQ(store_.RestoreFile("C:\\a\\kept.exe", "C:\\a\\"), c.result);
+    EXPECT_EQ(store_.RemoveQuarantineEntry("C:\\a\\kept.exe"), c.result);
+    EXPECT_EQ(store_.ClearQuarantine(), c.result);
+    files_.failReadPath.clear();
+    held.reset();
+    EXPECT_EQ(Read(kListFile), listBefore);
+    EXPECT_TRUE(Exists(keptCopy));
+    EXPECT_EQ(QuarantineFolderNames(), std::vector<std::string>{"kept.exe"});
+  }
+  files_.failReadPath = kListFile;
+  EXPECT_TRUE(store_.LoadQuarantineList().unreadable);
+  EXPECT_TRUE(store_.Entries().empty());
+}
+
+// A file that came back is reported as restored even when the list cannot be updated afterwards; the
+// entry keeps its stored copy, so the next restore works instead of finding the copy gone.
+TEST_F(QuarantineStoreTest, RestoreWhoseListCannotBeUpdatedSaysSoAndKeepsTheCopy) {
+  sim::SimFileSystem otherProgram{root_.Path()};
+  store_.SetLockWait(std::chrono::milliseconds(20));
+  struct Case {
+    const char* what;
+    QuarantineResult result;
+  };
+  const Case cases[] = {
+      {"list file locked against writing", QuarantineResult::kRestoredListNotSaved},
+      {"lock taken by another program", QuarantineResult::kRestoredListInUse},
+      {"list file unreadable", QuarantineResult::kRestoredListUnreadable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(machine_.Files().PutFile("C:\\a\\x.exe", "x"));
+    ASSERT_EQ(store_.QuarantineFile("C:\\a\\x.exe", "T", ""), QuarantineResult::kDone);
+    const std::string copy = store_.Entries().at(0).storedPath;
+    ASSERT_TRUE(machine_.Files().DeleteFile("C:\\a\\x.exe"));
+    std::unique_ptr<FileLock> held;
+    // Once the file is being copied back, the list becomes unavailable.
+    onPump_ = [&] {
+      if (c.result == QuarantineResult::kRestoredListNotSaved) machine_.Files().LockFile(kListFile);
+      if (c.result == QuarantineResult::kRestoredListInUse && !held) {
+        held = otherProgram.TakeLock(std::string(kListFile) + ".lock", std::chrono::milliseconds(0));
+      }
+      if (c.result == QuarantineResult::kRestoredListUnreadable) files_.failReadPath = kListFile;
+      onPump_ = nullptr;
+    };
+    const QuarantineResult result = store_.RestoreFile("C:\\a\\x.exe", "C:\\a\\");
+    EXPECT_EQ(result, c.result);
+    EXPECT_TRUE(Succeeded(result));
+    EXPECT_EQ(Read("C:\\a\\x.exe"), "x");
+    EXPECT_TRUE(Exists(copy));
+    machine_.Files().UnlockFile(kListFile);
+    held.reset();
+    files_.failReadPath.clear();
+    EXPECT_TRUE(NextRun().IsQuarantined("C:\\a\\x.exe"));
+
+    ASSERT_TRUE(machine_.Files().PutFile("C:\\a\\x.exe", "changed"));
+    EXPECT_EQ(store_.RestoreFile("C:\\a\\x.exe", "C:\\a\\"), QuarantineResult::kDone);
+    EXPECT_EQ(Read("C:\\a\\x.exe"), "x");
+    EXPECT_FALSE(Exists(copy));
+    EXPECT_FALSE(NextRun().IsQuarantined("C:\\a\\x.exe"));
+  }
+}
+
 // Whatever a hand-edited list says, a restore writes only into the folder its entry names and reads only
-// from the quarantine folder; removing or clearing never deletes outside the quarantine folder.
+// from the quarantine folder (a stored path elsewhere names a copy there by its bare name); removing or
+// clearing never deletes outside the quarantine folder.
 TEST_F(QuarantineStoreTest, HandEditedEntriesCannotReachOutside) {
   const std::string copy = std::string(kQuarantineFolder) + "\\evil.exe";
   const std::string program = "C:\\Program Files\\Sentrel Pro\\sentrel.exe";
@@ -308,13 +540,18 @@ TEST_F(QuarantineStoreTest, HandEditedEntriesCannotReachOutside) {
     std::string source;
     std::string stored;
     std::string destinationFolder;
+    QuarantineResult result;
   };
   const std::vector<Case> cases = {
-      {"C:\\Users\\user\\..\\..\\Windows\\evil.exe", copy, "C:\\Users\\user\\..\\..\\Windows\\"},
-      {"C:\\Users\\user\\evil2.exe", copy, "C:\\Users\\user\\..\\..\\Windows\\"},
-      {"C:\\Users\\user\\...\\evil3.exe", copy, "C:\\Users\\user\\...\\"},
-      {"C:\\Users\\user\\evil4.exe", system, "C:\\Users\\user\\"},
-      {"C:\\Users\\user\\evil5.exe", std::string(kQuarantineFolder) + "\\..\\sentrel.exe", "C:\\Users\\user\\"},
+      {"C:\\Users\\user\\..\\..\\Windows\\evil.exe", copy, "C:\\Users\\user\\..\\..\\Windows\\",
+       QuarantineResult::kUnsafePath},
+      {"C:\\Users\\user\\evil2.exe", copy, "C:\\Users\\user\\..\\..\\Windows\\", QuarantineResult::kUnsafePath},
+      {"C:\\Users\\user\\...\\evil3.exe", copy, "C:\\Users\\user\\...\\", QuarantineResult::kUnsafePath},
+      {"C:\\Users\\user\\evil4.exe", system, "C:\\Users\\user\\", QuarantineResult::kStoredCopyMissing},
+      {"C:\\Users\\user\\evil5.exe", std::string(kQuarantineFolder) + "\\..\\sentrel.exe", "C:\\Users\\user\\",
+       QuarantineResult::kStoredCopyMissing},
+      {"C:\\Users\\user\\evil6.exe", std::string(kQuarantineFolder) + "\\..", "C:\\Users\\user\\",
+       QuarantineResult::kUnsafePath},
   };
   std::vector<TQFileList> entries;
   for (const auto& c : cases) entries.push_back({c.source, c.stored, "T", "A", ""});
@@ -322,19 +559,21 @@ TEST_F(QuarantineStoreTest, HandEditedEntriesCannotReachOutside) {
   ASSERT_TRUE(store_.LoadQuarantineList().read);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source + " | " + c.stored + " | " + c.destinationFolder);
-    EXPECT_EQ(store_.RestoreFile(c.source, c.destinationFolder), QuarantineResult::kUnsafePath);
+    EXPECT_EQ(store_.RestoreFile(c.source, c.destinationFolder), c.result);
     EXPECT_TRUE(store_.IsQuarantined(c.source));
   }
   EXPECT_TRUE(machine_.Files().Find("C:\\Windows\\evil*").empty());
   EXPECT_TRUE(machine_.Files().Find("C:\\Users\\evil*").empty());
   EXPECT_TRUE(machine_.Files().Find("C:\\Users\\user\\evil*").empty());
 
-  EXPECT_FALSE(store_.RemoveQuarantineEntry(cases[3].source));
-  EXPECT_FALSE(store_.IsQuarantined(cases[3].source)) << "the entry is forgotten all the same";
-  EXPECT_TRUE(store_.ClearQuarantine());
+  // The copy it names would be kernel32.dll in the quarantine folder, and there is none to delete.
+  EXPECT_EQ(store_.RemoveQuarantineEntry(cases[3].source), QuarantineResult::kDone);
+  EXPECT_FALSE(store_.IsQuarantined(cases[3].source));
+  EXPECT_EQ(store_.ClearQuarantine(), QuarantineResult::kDone);
   EXPECT_EQ(Read(system), "system file");
   EXPECT_EQ(Read(program), "program");
   EXPECT_FALSE(Exists(copy));
+  EXPECT_TRUE(Exists(kQuarantineFolder));
   EXPECT_EQ(store_.QuarantineFile("C:\\Windows\\..\\Windows\\system32\\kernel32.dll", "T", ""),
             QuarantineResult::kUnsafePath);
 }
@@ -352,10 +591,9 @@ TEST_F(QuarantineStoreTest, OperationsDoNotNest) {
     inHandler = true;
     nested.push_back(store_.QuarantineFile("C:\\a\\second.exe", "T", ""));
     nested.push_back(store_.RestoreFile("C:\\a\\first.exe", "C:\\a\\"));
-    nestedFlags.push_back(store_.RemoveQuarantineEntry("C:\\a\\first.exe"));
-    nestedFlags.push_back(store_.SaveQuarantineList());
+    nested.push_back(store_.RemoveQuarantineEntry("C:\\a\\first.exe"));
+    nested.push_back(store_.ClearQuarantine());
     nestedFlags.push_back(store_.LoadQuarantineList().read);
-    nestedFlags.push_back(store_.ClearQuarantine());
     inHandler = false;
   };
   ASSERT_TRUE(machine_.Files().DeleteFile("C:\\a\\first.exe"));
@@ -386,7 +624,7 @@ TEST_F(QuarantineStoreTest, UndeletableStoredCopyIsTriedABoundedNumberOfTimes) {
   EXPECT_TRUE(NextRun().IsQuarantined("C:\\a\\x.exe"));
 
   machine_.Files().UnlockFile(copy);
-  EXPECT_TRUE(store_.RemoveQuarantineEntry("C:\\a\\x.exe"));
+  EXPECT_EQ(store_.RemoveQuarantineEntry("C:\\a\\x.exe"), QuarantineResult::kDone);
   EXPECT_FALSE(Exists(copy));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,24 @@ TEST_F(QuickScanTest, DigestOnlyLinesGoThroughTheIndex) {
   EXPECT_TRUE(Running(72));
 }
 
+// A startup list that cannot be refreshed keeps the records of the last refresh; the
+// index is still built from the processes, so a digest-only line finds its program.
+TEST_F(QuickScanTest, AStartupListThatCannotBeRefreshedStillLetsTheIndexBeBuilt) {
+  class FailingRefreshView : public MemoryScanView {
+   public:
+    using MemoryScanView::MemoryScanView;
+    void RefreshStartupList() override { throw std::runtime_error("the startup keys cannot be read"); }
+    void SetStatus(const std::string& text) override { statuses.push_back(text); }
+    std::vector<std::string> statuses;
+  } view(app_);
+  Put("C:\\Apps\\miner.exe");
+  Run(70, "C:\\Apps\\miner.exe");
+  Database({"[Start]", "/bf77ce1a7be97fa29e98a2e5487385df/[Digest.Miner]::"});
+  RunQuickScan(app_, view);
+  EXPECT_EQ(Names(app_.alerts), std::vector<std::string>{"Digest.Miner c:\\apps\\miner.exe"});
+  EXPECT_NE(std::find(view.statuses.begin(), view.statuses.end(), "Initialize error..."), view.statuses.end());
+}
+
 TEST_F(QuickScanTest, ExpansionsNameTheirFinds) {
   Put("C:\\Windows\\Temp\\drop-7.tmp");
   Put("C:\\Windows\\system32\\xb1.dll");
@@ -290,6 +309,18 @@ TEST_F(QuickScanTest, ExpansionsNameTheirFinds) {
   EXPECT_FALSE(Running(81));
   EXPECT_TRUE(Running(82));
   EXPECT_FALSE(Running(80));
+}
+
+// "<>" alone stands for every name, and the search meets the folder's "." first: such a
+// line lists nothing, rather than every file of the folder with their programs ended.
+TEST_F(QuickScanTest, WildcardForAWholeNameFindsNothing) {
+  Put("C:\\Windows\\Temp\\setup.exe");
+  Put("C:\\Windows\\Temp\\notes.txt");
+  Run(90, "C:\\Windows\\Temp\\setup.exe");
+  Database({"[Win32Root]\\Temp", "[Every]:<>", "[Every.Ext]:<>.*"});
+  Scan();
+  EXPECT_TRUE(app_.alerts.Items().empty());
+  EXPECT_TRUE(Running(90));
 }
 
 TEST_F(QuickScanTest, AbortAtAChosenPumpEndsWithWhatWasFound) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,15 +19,26 @@ namespace {
 constexpr const char* kBody = "more than ten bytes of program";
 constexpr const char* kBodyDigest = "bf77ce1a7be97fa29e98a2e5487385df";
 
-// The inspection lists as a test gives them.
+// The inspection lists as a test gives them. A list named in failOn cannot be read, and
+// showing a path named there fails, as a window that is gone would.
 class FixedSources : public IndexSources {
  public:
-  std::vector<std::string> StartupFolderCommands() override { return startupFolder; }
-  std::vector<std::string> ServicePaths() override { return services; }
-  std::vector<std::string> SystemIniLines() override { return systemIni; }
-  void ShowProgress(const std::string& path) override { progress.push_back(path); }
+  std::vector<std::string> StartupFolderCommands() override { return Read("startup folder", startupFolder); }
+  std::vector<std::string> ServicePaths() override { return Read("services", services); }
+  std::vector<std::string> SystemIniLines() override { return Read("System.ini", systemIni); }
+  void ShowProgress(const std::string& path) override {
+    if (!failOn.empty() && path == failOn) throw std::runtime_error("cannot show " + path);
+    progress.push_back(path);
+  }
 
   std::vector<std::string> startupFolder, services, systemIni, progress;
+  std::string failOn;
+
+ private:
+  std::vector<std::string> Read(const std::string& list, const std::vector<std::string>& items) {
+    if (!failOn.empty() && list == failOn) throw std::runtime_error("cannot read the " + list + " list");
+    return items;
+  }
 };
 
 class StartupIndexTest : public testing::Test {
@@ -41,7 +53,7 @@ class StartupIndexTest : public testing::Test {
   }
   std::vector<std::string> Build() {
     SystemFolders folders(machine_);
-    BuildStartupAndProcessIndex(app_, sources_, folders);
+    whole_ = BuildStartupAndProcessIndex(app_, sources_, folders);
     return app_.startupIndex.Lines();
   }
   std::vector<std::string> Collect() {
@@ -58,6 +70,7 @@ class StartupIndexTest : public testing::Test {
   ScriptedPrompter prompter_;
   App app_;
   FixedSources sources_;
+  bool whole_ = false;
 };
 
 TEST_F(StartupIndexTest, OneLinePerFileOfEveryKindSortedAndWithoutCaseDuplicates) {
@@ -99,6 +112,77 @@ TEST_F(StartupIndexTest, OneLinePerFileOfEveryKindSortedAndWithoutCaseDuplicates
   app_.startupRecords.clear();
   sources_ = {};
   EXPECT_EQ(Build(), std::vector<std::string>{Line("Clsid ", "c:\\apps\\hook.dll")});
+}
+
+// Each kind is a step of its own: one that fails ends there and keeps what it added,
+// and the steps after it still run.
+TEST_F(StartupIndexTest, AStepThatFailsKeepsWhatItAddedAndTheOthersRun) {
+  for (const char* path :
+       {"C:\\Apps\\run.exe", "C:\\Apps\\starter.exe", "C:\\Apps\\folder1.exe", "C:\\Apps\\folder2.exe",
+        "C:\\Apps\\svc1.exe", "C:\\Apps\\svc2.exe", "C:\\Apps\\ini.exe", "C:\\Apps\\hook.dll"}) {
+    Put(path);
+  }
+  machine_.ProcessTable().Add({.id = 4, .executable = "run.exe", .fullPath = "C:\\Apps\\run.exe"});
+  app_.startupRecords = {{RegistryRoot::CurrentUser, "Run", "a", "C:\\Apps\\starter.exe"}};
+  LoadReg(
+      "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects\\"
+      "{B0}]\n[HKEY_CLASSES_ROOT\\CLSID\\{B0}\\InProcServer32]\n@=\"C:\\\\Apps\\\\hook.dll\"\n");
+  const std::vector<std::string> every = {
+      Line("Clsid ", "c:\\apps\\hook.dll"),      Line("Proc ", "C:\\Apps\\run.exe"),
+      Line("RegRun ", "c:\\apps\\starter.exe"),  Line("Service ", "c:\\apps\\svc1.exe"),
+      Line("Service ", "c:\\apps\\svc2.exe"),    Line("Startup ", "c:\\apps\\folder1.exe"),
+      Line("Startup ", "c:\\apps\\folder2.exe"), Line("System.ini ", "c:\\apps\\ini.exe"),
+  };
+  struct FailCase {
+    std::string failOn;
+    std::vector<size_t> missing;  // indexes into every
+  };
+  const FailCase cases[] = {
+      {"", {}},
+      {"C:\\Apps\\run.exe", {1}},
+      {"c:\\apps\\starter.exe", {2}},
+      {"startup folder", {5, 6}},
+      {"c:\\apps\\folder2.exe", {6}},  // the first item of the step stays
+      {"services", {3, 4}},
+      {"System.ini", {7}},
+      {"c:\\apps\\hook.dll", {0}},
+  };
+  for (const FailCase& c : cases) {
+    sources_ = {};
+    sources_.startupFolder = {"C:\\Apps\\folder1.exe", "C:\\Apps\\folder2.exe"};
+    sources_.services = {"C:\\Apps\\svc1.exe", "C:\\Apps\\svc2.exe"};
+    sources_.systemIni = {"shell=c:\\apps\\ini.exe"};
+    sources_.failOn = c.failOn;
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < every.size(); ++i) {
+      if (std::find(c.missing.begin(), c.missing.end(), i) == c.missing.end()) expected.push_back(every[i]);
+    }
+    EXPECT_EQ(Build(), expected) << c.failOn;
+    EXPECT_EQ(whole_, c.failOn.empty()) << c.failOn;
+  }
+}
+
+// A startup value whose program path is longer than Windows takes names no file; the
+// values after it and every later kind are indexed as ever.
+TEST_F(StartupIndexTest, AStartupValueWithAPathTooLongForTheFileSystemNamesNoFile) {
+  for (const char* path : {"C:\\Apps\\starter.exe", "C:\\Apps\\folder.exe", "C:\\Apps\\svc.exe", "C:\\Apps\\ini.exe"}) {
+    Put(path);
+  }
+  const std::string tooLong = "C:\\Apps\\" + std::string(300, 'x') + ".exe";
+  app_.startupRecords = {{RegistryRoot::CurrentUser, "Run", "long", "\"" + tooLong + "\" /run"},
+                         {RegistryRoot::CurrentUser, "Run", "bare", tooLong},
+                         {RegistryRoot::CurrentUser, "Run", "a", "C:\\Apps\\starter.exe"}};
+  sources_.startupFolder = {"C:\\Apps\\folder.exe", tooLong};
+  sources_.services = {"C:\\Apps\\svc.exe"};
+  sources_.systemIni = {"shell=c:\\apps\\ini.exe"};
+  EXPECT_EQ(Build(), (std::vector<std::string>{
+                         IndexLine("RegRun ", "", kEmptyDigest, 0),
+                         Line("RegRun ", "c:\\apps\\starter.exe"),
+                         Line("Service ", "c:\\apps\\svc.exe"),
+                         Line("Startup ", "c:\\apps\\folder.exe"),
+                         Line("System.ini ", "c:\\apps\\ini.exe"),
+                     }));
+  EXPECT_TRUE(whole_);
 }
 
 TEST_F(StartupIndexTest, ProcessesArePumpedBetween) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/sim/sim_machine.h"
-#include "scan/delimited_fields.h"
+#include "db/delimited_fields.h"
 
 namespace sentrel {
 namespace {
@@ -20,6 +20,11 @@ FileEntry File(std::string name, uint64_t lastWrite = kYear2020) {
 }
 FileEntry Folder(std::string name) {
   return {.name = std::move(name), .attributes = file_attribute::kDirectory, .lastWriteTime = kYear2020};
+}
+// What a search meets, as a platform reports it; metDotFirst for a folder's "." before the entries.
+FindResult Met(std::vector<FileEntry> entries, bool metDotFirst = false) {
+  const bool firstIsFolder = metDotFirst || (!entries.empty() && entries.front().IsFolder());
+  return {std::move(entries), firstIsFolder};
 }
 
 TEST(DelimitedFieldsTest, CountsAndPicksTerminatedFields) {
@@ -36,23 +41,24 @@ TEST(DelimitedFieldsTest, CountsAndPicksTerminatedFields) {
 TEST(WildcardListTest, TheFirstMatchDecidesForTheWholeSearch) {
   struct Case {
     const char* what;
-    std::vector<FileEntry> entries;
+    FindResult found;
     PathList paths;
   };
   int pumps = 0;
   const std::vector<Case> cases = {
-      {"files in search order", {File("b.tmp"), File("a.tmp")}, {"C:\\t\\b.tmp", "C:\\t\\a.tmp"}},
-      {"a folder first empties the list", {Folder("x.tmp"), File("a.tmp")}, {}},
-      {"an undatable file first empties the list", {File("old.tmp", kYear1975), File("a.tmp")}, {}},
+      {"files in search order", Met({File("b.tmp"), File("a.tmp")}), {"C:\\t\\b.tmp", "C:\\t\\a.tmp"}},
+      {"a folder first empties the list", Met({Folder("x.tmp"), File("a.tmp")}), {}},
+      {"a \".\" met first empties the list", Met({File("a.tmp"), File("b.tmp")}, true), {}},
+      {"an undatable file first empties the list", Met({File("old.tmp", kYear1975), File("a.tmp")}), {}},
       {"later folders and undatable files are passed over",
-       {File("a.tmp"), Folder("d.tmp"), File("old.tmp", kYear1975), File("c.tmp")},
+       Met({File("a.tmp"), Folder("d.tmp"), File("old.tmp", kYear1975), File("c.tmp")}),
        {"C:\\t\\a.tmp", "C:\\t\\c.tmp"}},
-      {"nothing found", {}, {}},
+      {"nothing found", Met({}), {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(WildcardListOf("C:\\t\\", c.entries, [&pumps] { ++pumps; }), c.paths) << c.what;
+    EXPECT_EQ(WildcardListOf("C:\\t\\", c.found, [&pumps] { ++pumps; }), c.paths) << c.what;
   }
-  EXPECT_EQ(pumps, 1 + 0 + 0 + 3 + 0);  // once between two entries
+  EXPECT_EQ(pumps, 1 + 0 + 0 + 0 + 3 + 0);  // once between two entries
 }
 
 TEST(WildcardListTest, DosDatesRunFrom1980To2107) {
@@ -74,6 +80,12 @@ TEST(WildcardListTest, ListsMatchingFilesOfTheFolder) {
   EXPECT_EQ(WildcardList(files, "C:\\Temp\\drop<>.tmp", nullptr), PathList{"C:\\Temp\\Drop123.tmp"});
   EXPECT_EQ(WildcardList(files, "C:\\Temp\\none<>.tmp", nullptr), PathList{});
   EXPECT_EQ(WildcardList(files, "C:\\Missing\\drop<>.tmp", nullptr), PathList{});
+  // "<>" for a whole name matches the folder's ".", which the search meets first; a drive's
+  // root has no ".".
+  EXPECT_EQ(WildcardList(files, "C:\\Temp\\<>", nullptr), PathList{});
+  EXPECT_EQ(WildcardList(files, "C:\\Temp\\<>.*", nullptr), PathList{});
+  ASSERT_TRUE(machine.Files().PutFile("D:\\dropped.tmp", "dropper body"));
+  EXPECT_EQ(WildcardList(files, "D:\\<>", nullptr), PathList{"D:\\dropped.tmp"});
 
   // A file dated before 1980 cannot be listed.
   auto host = machine.Files().HostPath("C:\\Temp\\Drop123.tmp");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/sim/sim_machine.h"
 
@@ -73,7 +75,7 @@ TEST_F(StartupProgramsMachineTest, DisablingAndEnablingMovesTheValueAndKeepsItsT
           "]\n\"tray\"=hex(2):25,00,50,00,25,00,5c,00,74,00,2e,00,65,00,78,00,65,00,00,00\n");
   Registry& registry = machine_.GetRegistry();
 
-  ASSERT_TRUE(MoveStartupProgram(registry, "HKLM", "tray", "%P%\\t.exe", /*enable=*/false, /*remove=*/false));
+  ASSERT_TRUE(MoveStartupProgram(registry, "HKLM", "tray", "", "%P%\\t.exe", /*enable=*/false, /*remove=*/false).done);
   EXPECT_FALSE(ValueIn(kRun, "tray").has_value());
   ASSERT_TRUE(ValueIn(kRunBak, "tray").has_value()) << "the _Bak key is created";
   EXPECT_EQ(ValueIn(kRunBak, "tray")->type, RegistryValueType::ExpandString);
@@ -84,7 +86,7 @@ TEST_F(StartupProgramsMachineTest, DisablingAndEnablingMovesTheValueAndKeepsItsT
   EXPECT_EQ(loaded[0].code, "HKLM_B");
 
   // The row keeps the code it was loaded with; the check mark says where the value goes.
-  ASSERT_TRUE(MoveStartupProgram(registry, "HKLM", "tray", "%P%\\t.exe", /*enable=*/true, /*remove=*/false));
+  ASSERT_TRUE(MoveStartupProgram(registry, "HKLM", "tray", "", "%P%\\t.exe", /*enable=*/true, /*remove=*/false).done);
   EXPECT_FALSE(ValueIn(kRunBak, "tray").has_value());
   ASSERT_TRUE(ValueIn(kRun, "tray").has_value());
   EXPECT_EQ(ValueIn(kRun, "tray")->type, RegistryValueType::ExpandString);
@@ -93,7 +95,8 @@ TEST_F(StartupProgramsMachineTest, DisablingAndEnablingMovesTheValueAndKeepsItsT
 TEST_F(StartupProgramsMachineTest, ATargetThatCannotBeOpenedLeavesTheValueWhereItIs) {
   LoadReg(std::string("[HKEY_LOCAL_MACHINE\\") + kRun + "]\n\"a\"=\"a.exe\"\n");
   machine_.RegistryTree().DenyAccess(RegistryRoot::LocalMachine, kRunBak);
-  EXPECT_FALSE(MoveStartupProgram(machine_.GetRegistry(), "HKLM", "a", "a.exe", /*enable=*/false, /*remove=*/false));
+  EXPECT_FALSE(
+      MoveStartupProgram(machine_.GetRegistry(), "HKLM", "a", "", "a.exe", /*enable=*/false, /*remove=*/false).done);
   ASSERT_TRUE(ValueIn(kRun, "a").has_value());
   EXPECT_EQ(ValueIn(kRun, "a")->data, std::string("a.exe") + '\0');
 }
@@ -101,10 +104,84 @@ TEST_F(StartupProgramsMachineTest, ATargetThatCannotBeOpenedLeavesTheValueWhereI
 TEST_F(StartupProgramsMachineTest, RemovalDeletesTheValueFromBothKeys) {
   LoadReg(std::string("[HKEY_LOCAL_MACHINE\\") + kRun + "]\n\"a\"=\"a.exe\"\n[HKEY_LOCAL_MACHINE\\" + kRunBak +
           "]\n\"a\"=\"old.exe\"\n\"b\"=\"b.exe\"\n");
-  ASSERT_TRUE(MoveStartupProgram(machine_.GetRegistry(), "HKLM", "a", "a.exe", /*enable=*/true, /*remove=*/true));
+  ASSERT_TRUE(
+      MoveStartupProgram(machine_.GetRegistry(), "HKLM", "a", "", "a.exe", /*enable=*/true, /*remove=*/true).done);
   EXPECT_FALSE(ValueIn(kRun, "a").has_value());
   EXPECT_FALSE(ValueIn(kRunBak, "a").has_value());
   EXPECT_TRUE(ValueIn(kRunBak, "b").has_value());
+}
+
+// A value already in the key the entry moves to is never written over: it stays, and the
+// entry takes a numbered name beside it; moving back takes the entry's own value.
+TEST_F(StartupProgramsMachineTest, AMoveNeverWritesOverAnotherValueOfTheSameName) {
+  struct MoveCase {
+    const char* what;
+    std::string run, runBak;  // the keys' values before, as .reg lines
+    bool enable;
+    const char* storedName;  // where the entry's value lies now ("" for its own name)
+    const char* newName;
+    std::vector<std::string> runAfter, runBakAfter;
+  };
+  const MoveCase cases[] = {
+      {"disabled into a free name", "\"tray\"=\"new.exe\"\n", "", false, "", "tray", {}, {"tray=new.exe"}},
+      {"disabled beside an older value",
+       "\"tray\"=\"new.exe\"\n",
+       "\"tray\"=\"old.exe\"\n",
+       false,
+       "",
+       "tray (2)",
+       {},
+       {"tray=old.exe", "tray (2)=new.exe"}},
+      {"disabled beside two older values",
+       "\"tray\"=\"new.exe\"\n",
+       "\"TRAY\"=\"old.exe\"\n\"tray (2)\"=\"older.exe\"\n",
+       false,
+       "",
+       "tray (3)",
+       {},
+       {"TRAY=old.exe", "tray (2)=older.exe", "tray (3)=new.exe"}},
+      {"disabled onto the same value",
+       "\"tray\"=\"same.exe\"\n",
+       "\"tray\"=\"same.exe\"\n",
+       false,
+       "",
+       "tray",
+       {},
+       {"tray=same.exe"}},
+      {"enabled back from its numbered name",
+       "",
+       "\"tray\"=\"old.exe\"\n\"tray (2)\"=\"new.exe\"\n",
+       true,
+       "tray (2)",
+       "tray",
+       {"tray=new.exe"},
+       {"tray=old.exe"}},
+      {"enabled beside a value written meanwhile",
+       "\"tray\"=\"reinstalled.exe\"\n",
+       "\"tray\"=\"new.exe\"\n",
+       true,
+       "",
+       "tray (2)",
+       {"tray=reinstalled.exe", "tray (2)=new.exe"},
+       {}},
+  };
+  auto valuesOf = [this](const char* key) {
+    std::vector<std::string> values;
+    auto opened = machine_.GetRegistry().OpenKey(RegistryRoot::LocalMachine, key);
+    if (!opened) return values;
+    for (const auto& name : opened->ValueNames()) values.push_back(name + "=" + opened->ReadString(name).value_or("?"));
+    return values;
+  };
+  for (const MoveCase& c : cases) {
+    LoadReg(std::string("[-HKEY_LOCAL_MACHINE\\") + kRun + "]\n[-HKEY_LOCAL_MACHINE\\" + kRunBak +
+            "]\n[HKEY_LOCAL_MACHINE\\" + kRun + "]\n" + c.run + "[HKEY_LOCAL_MACHINE\\" + kRunBak + "]\n" + c.runBak);
+    const StartupMove move =
+        MoveStartupProgram(machine_.GetRegistry(), "HKLM", "tray", c.storedName, "new.exe", c.enable, /*remove=*/false);
+    EXPECT_TRUE(move.done) << c.what;
+    EXPECT_EQ(move.storedName, c.newName) << c.what;
+    EXPECT_EQ(valuesOf(kRun), c.runAfter) << c.what;
+    EXPECT_EQ(valuesOf(kRunBak), c.runBakAfter) << c.what;
+  }
 }
 
 TEST_F(StartupProgramsMachineTest, FolderItemsResolveShortcutsAndKeepOtherFilesAsThemselves) {

@@ -117,14 +117,39 @@ TEST_F(QuarantineManagerTest, ShowingListsTheEntriesCheckedInTheOrderAddedAndNot
   EXPECT_EQ(store_.Entries().size(), 2u);
 }
 
-TEST_F(QuarantineManagerTest, ADamagedListFileShowsTheWholeRecordsAndNamesTheOneLeftOut) {
+// A record cut short is still listed; one that names no stored copy is named in the status bar, and
+// both stay in the list file.
+TEST_F(QuarantineManagerTest, ADamagedListFileShowsEveryUsableRecordAndNamesTheOthers) {
   Quarantine({"C:\\Users\\a\\one.exe"});
-  std::string text = Read(kListFile);
-  ASSERT_TRUE(machine_.Files().PutFile(kListFile, text + "C:\\Users\\b\\two.exe\r\nC:\\Progr"));
+  const std::string text =
+      Read(kListFile) + "C:\\Users\\b\\two.exe\r\n\r\nT\r\nA\r\n\r\nC:\\Temp\\deep\\three.exe\r\nC:\\Progr";
+  ASSERT_TRUE(machine_.Files().PutFile(kListFile, text));
   Open();
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"[x] C:\\Users\\a\\one.exe | Trojan.Sample"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"[x] C:\\Users\\a\\one.exe | Trojan.Sample",
+                                              "[x] C:\\Temp\\deep\\three.exe | "}));
   EXPECT_NE(Status().find("line 6"), std::string::npos) << Status();
   EXPECT_NE(Status().find("C:\\Users\\b\\two.exe"), std::string::npos) << Status();
+
+  prompter_.Answer(MessageAnswer::kYes);
+  ASSERT_TRUE(form_.Click("xpButton4"));
+  EXPECT_EQ(Read(kListFile), "C:\\Users\\b\\two.exe\r\n\r\nT\r\nA\r\n\r\n") << "what could not be listed is kept";
+}
+
+// A list file that cannot be read is said so, and nothing in it is lost to a later change.
+TEST_F(QuarantineManagerTest, AnUnreadableListFileIsSaidSoAndKept) {
+  Quarantine({"C:\\Users\\a\\one.exe"});
+  const std::string text = Read(kListFile);
+  machine_.Files().PutFile("C:\\Users\\b\\two.exe", "two");
+  // A folder where the list file should be cannot be read, and cannot be written over.
+  ASSERT_TRUE(machine_.Files().DeleteFile(kListFile));
+  ASSERT_TRUE(machine_.Files().CreateFolder(kListFile));
+  Open();
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(Status(), "Quarantine.info cannot be read");
+  prompter_.AnswerFile("C:\\Users\\b\\two.exe");
+  ASSERT_TRUE(form_.Click("xpButton3"));
+  EXPECT_EQ(LastBox().text, "Cannot add file to Quarantine!");
+  EXPECT_EQ(Status(), "Quarantine.info cannot be read");
 }
 
 TEST_F(QuarantineManagerTest, RestoreBringsTheCheckedFilesBackAndMarksTheRowWhoseCopyIsGone) {
@@ -198,7 +223,7 @@ TEST_F(QuarantineManagerTest, RemoveForgetsTheCheckedTasksForGoodAndMarksARowWho
   const std::string firstCopy = store_.Entries().at(0).storedPath;
   form.Get<ListView>("List1").ClickCheck(1);
   // The third entry goes behind the window's back: its row no longer has an entry.
-  ASSERT_TRUE(store_.RemoveQuarantineEntry("C:\\Temp\\deep\\three.exe"));
+  ASSERT_EQ(store_.RemoveQuarantineEntry("C:\\Temp\\deep\\three.exe"), QuarantineResult::kDone);
 
   prompter_.Answer(MessageAnswer::kYes);
   ASSERT_TRUE(form.Click("xpButton4"));
@@ -214,6 +239,23 @@ TEST_F(QuarantineManagerTest, RemoveForgetsTheCheckedTasksForGoodAndMarksARowWho
 
   ASSERT_TRUE(form.Click("xpButton6"));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"[x] C:\\Users\\b\\two.exe | Trojan.Sample"}));
+}
+
+// The console adds a file while the window shows an older list: removing a task in the window keeps the
+// console's entry, and so does a file added by hand.
+TEST_F(QuarantineManagerTest, TheConsoleAndTheWindowKeepEachOthersEntries) {
+  Quarantine({"C:\\Users\\a\\one.exe"});
+  TForm9& form = Open();
+  sim::SimMachine console{root_.Path()};
+  QuarantineStore consoleStore(console.Files(), console.GetSystemInfo(), nullptr);
+  ASSERT_EQ(consoleStore.QuarantineFile("C:\\Users\\b\\two.exe", "Unknown", ""), QuarantineResult::kDone);
+
+  prompter_.Answer(MessageAnswer::kYes);
+  ASSERT_TRUE(form.Click("xpButton4"));
+  prompter_.AnswerFile("C:\\Temp\\deep\\three.exe");
+  ASSERT_TRUE(form.Click("xpButton3"));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"[x] C:\\Users\\b\\two.exe | Unknown",
+                                              "[x] C:\\Temp\\deep\\three.exe | Unknown"}));
 }
 
 TEST_F(QuarantineManagerTest, ClearDeletesEveryCopyAndTheListFileEvenWhenTheListIsEmpty) {

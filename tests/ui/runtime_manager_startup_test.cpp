@@ -129,6 +129,49 @@ TEST_F(TfrmMainStartupTest, UncheckingDisablesIntoTheBakKeyAndCheckingEnablesAga
   EXPECT_FALSE(ValueIn(RegistryRoot::LocalMachine, kRunBak, "Tray").has_value());
 }
 
+// Disabling an entry whose name Run_Bak already holds keeps the older value, stores the
+// entry beside it under a numbered name and says so; checking the row again brings back
+// the entry's own value under its own name.
+TEST_F(TfrmMainStartupTest, DisablingBesideAnOlderBackupKeepsBothAndEnablesTheRightOne) {
+  SetUpStartupEntries();
+  LoadReg(std::string("[HKEY_LOCAL_MACHINE\\") + kRunBak + "]\n\"Tray\"=\"older.exe\"\n");
+  TfrmMain& form = Create();
+  auto& registry = form.Get<ListView>("ListView1");
+  const int tray = registry.IndexOfCaption("Tray");
+  ASSERT_TRUE(registry.Item(tray).checked);
+  const std::string command = "\"C:\\Program Files\\Tray\\Tray.exe\" /min";
+
+  ASSERT_TRUE(registry.ClickCheck(tray));
+  EXPECT_FALSE(ValueIn(RegistryRoot::LocalMachine, kRun, "Tray").has_value());
+  EXPECT_EQ(ValueIn(RegistryRoot::LocalMachine, kRunBak, "Tray"), "older.exe");
+  EXPECT_EQ(ValueIn(RegistryRoot::LocalMachine, kRunBak, "Tray (2)"), command);
+  const MessageRequest& told = prompter_.Requests().back();
+  EXPECT_EQ(told.text,
+            "Run_Bak already holds another value named \"Tray\", which is kept.\r"
+            "[Tray] is stored beside it as \"Tray (2)\".");
+  EXPECT_EQ(told.caption, "Runtime & Process Manager");
+  EXPECT_EQ(told.icon, MessageIcon::kInformation);
+  EXPECT_EQ(told.buttons, MessageButtons::kOk);
+  EXPECT_EQ(told.owner, &form);
+  EXPECT_EQ(registry.Item(tray).caption, "Tray") << "the row shows what the person unchecked";
+
+  const size_t boxes = prompter_.Requests().size();
+  ASSERT_TRUE(registry.ClickCheck(tray));
+  EXPECT_EQ(ValueIn(RegistryRoot::LocalMachine, kRun, "Tray"), command);
+  EXPECT_EQ(ValueIn(RegistryRoot::LocalMachine, kRunBak, "Tray"), "older.exe");
+  EXPECT_FALSE(ValueIn(RegistryRoot::LocalMachine, kRunBak, "Tray (2)").has_value());
+  EXPECT_EQ(prompter_.Requests().size(), boxes) << "back under its own name: nothing to say";
+
+  // Removed while disabled beside the older value: the entry's own value goes, the older stays.
+  ASSERT_TRUE(registry.ClickCheck(tray));
+  form.SetFocus(registry);
+  prompter_.Answer(MessageAnswer::kYes);
+  ASSERT_TRUE(form.Click("mnuDel"));
+  EXPECT_EQ(ValueIn(RegistryRoot::LocalMachine, kRunBak, "Tray"), "older.exe");
+  EXPECT_FALSE(ValueIn(RegistryRoot::LocalMachine, kRunBak, "Tray (2)").has_value());
+  EXPECT_FALSE(ValueIn(RegistryRoot::LocalMachine, kRun, "Tray").has_value());
+}
+
 TEST_F(TfrmMainStartupTest, AClickThatLeavesTheCheckMarkMovesNothing) {
   SetUpStartupEntries();
   TfrmMain& form = Create();

@@ -1,6 +1,7 @@
 #include "platform/sim/sim_file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "core/text.h"
@@ -16,12 +19,24 @@ namespace sentrel::sim {
 namespace fs = std::filesystem;
 namespace {
 
+// The longest path the system's 8-bit functions take (MAX_PATH without its terminating
+// zero) and the longest name of one file or folder. Windows refuses longer ones with an
+// error; the host would throw on a name too long for it.
+constexpr size_t kMaxPathLength = 259;
+constexpr size_t kMaxNameLength = 255;
+
 bool HasDrive(const std::string& path) {
   return path.size() >= 2 && path[1] == ':' &&
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
 bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+// Windows takes "x.exe " and "x.exe." for "x.exe": the blanks and dots that end a path's last
+// name are dropped, and one dot that ends a folder's name on the way ("Windows.\\x.exe").
+void DropTrailingBlanksAndDots(std::string& name) {
+  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+}
 
 std::vector<std::string> SplitComponents(std::string_view path) {
   std::vector<std::string> parts;
@@ -36,11 +51,13 @@ std::vector<std::string> SplitComponents(std::string_view path) {
   };
   for (char c : path) {
     if (c == '\\' || c == '/') {
+      if (current.size() > 1 && current.back() == '.' && current != "..") current.pop_back();
       flush();
     } else {
       current.push_back(c);
     }
   }
+  if (current != "." && current != "..") DropTrailingBlanksAndDots(current);
   flush();
   return parts;
 }
@@ -100,13 +117,22 @@ class SimFileReader : public FileReader {
 
 class SimFileWriter : public FileWriter {
  public:
-  explicit SimFileWriter(std::FILE* file) : file_(file) {}
+  SimFileWriter(std::FILE* file, std::function<void()> onFlushed) : file_(file), onFlushed_(std::move(onFlushed)) {}
   ~SimFileWriter() override { Close(); }
   bool Write(std::string_view bytes) override {
     if (file_ == nullptr) return false;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
     failed_ = true;
     return false;
+  }
+  bool Flush() override {
+    if (file_ == nullptr || failed_) return false;
+    if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) {
+      failed_ = true;
+      return false;
+    }
+    onFlushed_();
+    return true;
   }
   bool Close() override {
     if (file_ == nullptr) return !failed_;
@@ -118,8 +144,35 @@ class SimFileWriter : public FileWriter {
 
  private:
   std::FILE* file_;
+  std::function<void()> onFlushed_;
   bool failed_ = false;
 };
+
+// The lock is the host's flock on the lock file, which holds between programs and between two takers in
+// one program alike.
+class SimFileLock : public FileLock {
+ public:
+  SimFileLock(int descriptor, fs::path host) : descriptor_(descriptor), host_(std::move(host)) {}
+  // The file goes while the lock is still held, so a taker that opened it meanwhile finds that its name
+  // now stands for no file or for a new one, and tries again.
+  ~SimFileLock() override {
+    ::unlink(host_.c_str());
+    ::close(descriptor_);
+  }
+  SimFileLock(const SimFileLock&) = delete;
+  SimFileLock& operator=(const SimFileLock&) = delete;
+
+ private:
+  int descriptor_;
+  fs::path host_;
+};
+
+bool NamesSameFile(int descriptor, const fs::path& host) {
+  struct stat held {};
+  struct stat named {};
+  return ::fstat(descriptor, &held) == 0 && ::stat(host.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
 
 }  // namespace
 
@@ -136,10 +189,11 @@ std::string SimFileSystem::Absolute(const std::string& path) const {
 
 std::optional<fs::path> SimFileSystem::HostPath(const std::string& windowsPath) const {
   std::string absolute = Absolute(windowsPath);
-  if (!HasDrive(absolute)) return std::nullopt;
+  if (!HasDrive(absolute) || absolute.size() > kMaxPathLength) return std::nullopt;
   fs::path host = root_ / std::string(1, UpperChar1252(absolute[0]));
   bool parentExists = fs::is_directory(host);
   for (const auto& part : SplitComponents(std::string_view(absolute).substr(2))) {
+    if (part.size() > kMaxNameLength) return std::nullopt;
     if (parentExists) {
       if (auto found = FindChildNoCase(host, part)) {
         host = *found;
@@ -164,6 +218,10 @@ bool SimFileSystem::IsReadOnly(const fs::path& host) const {
 
 uint32_t SimFileSystem::AttributesOf(const fs::path& host) const {
   auto found = extraAttributes_.find(AttributeKey(host));
+  if (fs::is_symlink(host)) {
+    return file_attribute::kDirectory | file_attribute::kReparsePoint |
+           (found == extraAttributes_.end() ? 0 : found->second);
+  }
   if (fs::is_directory(host)) {
     return file_attribute::kDirectory | (found == extraAttributes_.end() ? 0 : found->second);
   }
@@ -171,14 +229,16 @@ uint32_t SimFileSystem::AttributesOf(const fs::path& host) const {
   return found->second == 0 ? file_attribute::kNormal : found->second;
 }
 
-std::vector<FileEntry> SimFileSystem::Find(const std::string& pattern) {
+FindResult SimFileSystem::Search(const std::string& pattern) {
   std::string absolute = Absolute(pattern);
   size_t cut = absolute.find_last_of("\\/");
-  if (cut == std::string::npos || cut + 1 == absolute.size()) return {};
+  if (cut == std::string::npos || cut + 1 == absolute.size() || absolute.size() > kMaxPathLength) return {};
   std::string namePattern = absolute.substr(cut + 1);
+  DropTrailingBlanksAndDots(namePattern);
+  if (namePattern.empty()) return {};
   auto folder = HostPath(absolute.substr(0, cut + 1));
-  std::vector<FileEntry> entries;
-  if (!folder || !fs::is_directory(*folder)) return entries;
+  FindResult found;
+  if (!folder || !fs::is_directory(*folder)) return found;
   auto addEntry = [&](const fs::path& host) {
     FileEntry entry;
     entry.name = host.filename().string();
@@ -187,22 +247,27 @@ std::vector<FileEntry> SimFileSystem::Find(const std::string& pattern) {
     if (!entry.IsFolder()) entry.size = fs::file_size(host, error);
     if (error) entry.size = 0;
     entry.lastWriteTime = WindowsFileTime(host);
-    entries.push_back(std::move(entry));
+    found.entries.push_back(std::move(entry));
   };
   if (!HasWildcard(namePattern)) {
-    if (auto found = FindChildNoCase(*folder, namePattern)) addEntry(*found);
-    return entries;
+    if (auto child = FindChildNoCase(*folder, namePattern)) addEntry(*child);
+    found.firstIsFolder = !found.entries.empty() && found.entries.front().IsFolder();
+    return found;
   }
+  // Every folder but a drive's root holds "." and "..", and a search meets them before the rest.
+  const bool isDriveRoot = SplitComponents(std::string_view(absolute).substr(2, cut - 1)).empty();
+  const bool meetsDots = !isDriveRoot && (MatchesWildcard(".", namePattern) || MatchesWildcard("..", namePattern));
   std::error_code error;
   for (const auto& child : fs::directory_iterator(*folder, error)) {
     if (MatchesWildcard(child.path().filename().string(), namePattern)) addEntry(child.path());
   }
-  return entries;
+  found.firstIsFolder = meetsDots || (!found.entries.empty() && found.entries.front().IsFolder());
+  return found;
 }
 
 std::optional<uint32_t> SimFileSystem::Attributes(const std::string& path) {
   auto host = HostPath(path);
-  if (!host || !fs::exists(*host)) return std::nullopt;
+  if (!host || !fs::exists(fs::symlink_status(*host))) return std::nullopt;
   return AttributesOf(*host);
 }
 
@@ -272,7 +337,9 @@ std::unique_ptr<FileWriter> SimFileSystem::CreateFile(const std::string& path) {
   if (IsLocked(*host) || IsReadOnly(*host)) return nullptr;
   std::FILE* file = std::fopen(host->c_str(), "wb");
   if (file == nullptr) return nullptr;
-  return std::make_unique<SimFileWriter>(file);
+  const std::string key = AttributeKey(*host);
+  unflushed_[key] = *host;
+  return std::make_unique<SimFileWriter>(file, [this, key] { unflushed_.erase(key); });
 }
 
 bool SimFileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
@@ -285,7 +352,9 @@ bool SimFileSystem::CopyFile(const std::string& from, const std::string& to, boo
   if (!fs::is_directory(target->parent_path())) return false;
   std::error_code error;
   fs::copy_file(*source, *target, fs::copy_options::overwrite_existing, error);
-  return !error;
+  if (error) return false;
+  unflushed_[AttributeKey(*target)] = *target;
+  return true;
 }
 
 bool SimFileSystem::DeleteFile(const std::string& path) {
@@ -295,6 +364,7 @@ bool SimFileSystem::DeleteFile(const std::string& path) {
   std::error_code error;
   if (!fs::remove(*host, error)) return false;
   extraAttributes_.erase(AttributeKey(*host));
+  unflushed_.erase(AttributeKey(*host));
   return true;
 }
 
@@ -319,6 +389,9 @@ bool SimFileSystem::MoveFile(const std::string& from, const std::string& to, boo
   } else {
     extraAttributes_.erase(AttributeKey(*target));
   }
+  const bool sourceUnflushed = unflushed_.erase(AttributeKey(*source)) != 0;
+  unflushed_.erase(AttributeKey(*target));
+  if (sourceUnflushed) unflushed_[AttributeKey(*target)] = *target;
   return true;
 }
 
@@ -331,11 +404,38 @@ bool SimFileSystem::CreateFolder(const std::string& path) {
 
 bool SimFileSystem::RemoveFolder(const std::string& path) {
   auto host = HostPath(path);
-  if (!host || !fs::is_directory(*host) || !fs::is_empty(*host)) return false;
+  if (!host) return false;
   std::error_code error;
+  if (fs::is_symlink(*host)) {
+    if (!fs::remove(*host, error)) return false;
+    extraAttributes_.erase(AttributeKey(*host));
+    return true;
+  }
+  if (!fs::is_directory(*host) || !fs::is_empty(*host)) return false;
   if (!fs::remove(*host, error)) return false;
   extraAttributes_.erase(AttributeKey(*host));
   return true;
+}
+
+std::unique_ptr<FileLock> SimFileSystem::TakeLock(const std::string& lockPath, std::chrono::milliseconds wait) {
+  auto host = HostPath(lockPath);
+  if (!host || !fs::is_directory(host->parent_path())) return nullptr;
+  // Two takers that spell a missing name in different cases must still meet on one host file.
+  if (!fs::exists(fs::symlink_status(*host))) host = host->parent_path() / ToLower1252(host->filename().string());
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    const int descriptor = ::open(host->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (descriptor < 0) return nullptr;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+      if (NamesSameFile(descriptor, *host)) return std::make_unique<SimFileLock>(descriptor, *host);
+    } else if (errno != EWOULDBLOCK) {
+      ::close(descriptor);
+      return nullptr;
+    }
+    ::close(descriptor);
+    if (std::chrono::steady_clock::now() >= deadline) return nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 std::string SimFileSystem::ProgramFolder() { return std::string(FolderPart(programPath_)) + "\\"; }
@@ -358,7 +458,29 @@ bool SimFileSystem::PutFile(const std::string& path, std::string_view bytes) {
   host = HostPath(path);
   std::ofstream out(*host, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  unflushed_.erase(AttributeKey(*host));
   return static_cast<bool>(out);
+}
+
+bool SimFileSystem::MakeFolderLink(const std::string& link, const std::string& target) {
+  auto host = HostPath(link);
+  auto targetHost = HostPath(target);
+  if (!host || !targetHost || fs::exists(fs::symlink_status(*host)) || !fs::is_directory(host->parent_path())) {
+    return false;
+  }
+  std::error_code error;
+  fs::create_directory_symlink(fs::absolute(*targetHost, error), *host, error);
+  return !error;
+}
+
+// A file system that allocates late has the names and renames of such files on the disk but
+// none of their data: they come back empty.
+void SimFileSystem::CutPower() {
+  for (const auto& [key, host] : unflushed_) {
+    std::error_code error;
+    if (fs::is_regular_file(host, error)) fs::resize_file(host, 0, error);
+  }
+  unflushed_.clear();
 }
 
 void SimFileSystem::LockFile(const std::string& path) {

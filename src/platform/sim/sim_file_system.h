@@ -14,7 +14,7 @@ class SimFileSystem : public FileSystem {
  public:
   explicit SimFileSystem(std::filesystem::path root);
 
-  std::vector<FileEntry> Find(const std::string& pattern) override;
+  FindResult Search(const std::string& pattern) override;
   std::optional<uint32_t> Attributes(const std::string& path) override;
   bool SetAttributes(const std::string& path, uint32_t attributes) override;
   std::optional<uint64_t> FileLength(const std::string& path) override;
@@ -27,6 +27,7 @@ class SimFileSystem : public FileSystem {
   bool MoveFile(const std::string& from, const std::string& to, bool replaceExisting) override;
   bool CreateFolder(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
+  std::unique_ptr<FileLock> TakeLock(const std::string& lockPath, std::chrono::milliseconds wait) override;
   std::string WindowsFolder() override { return windowsFolder_; }
   std::string SystemFolder() override { return windowsFolder_ + "\\system32"; }
   std::string TempFolder() override { return tempFolder_; }
@@ -40,14 +41,22 @@ class SimFileSystem : public FileSystem {
   void SetTempFolder(const std::string& path) { tempFolder_ = path; }
   const std::string& CurrentFolder() const { return currentFolder_; }
   // The host path a Windows path lives at: existing parts are found without regard
-  // to case, missing parts are taken as written. Nothing for a path without a drive.
+  // to case, missing parts are taken as written, and names lose the trailing blanks and
+  // dots that Windows drops. Nothing for a path without a drive, or one longer than
+  // Windows takes.
   std::optional<std::filesystem::path> HostPath(const std::string& windowsPath) const;
   // Creates the file with its folders; for fixtures.
   bool PutFile(const std::string& path, std::string_view bytes);
+  // Makes a junction at link (whose folder must exist) that leads to the folder target, as a
+  // host symbolic link; the file system lists it with the reparse-point mark.
+  bool MakeFolderLink(const std::string& link, const std::string& target);
   // Holds the file open as a running program holds its image: it can be read but not
   // written, deleted or replaced until released.
   void LockFile(const std::string& path);
   void UnlockFile(const std::string& path);
+  // What a power cut does: files written since they were last flushed (or copied, and not
+  // flushed since) lose their data, whatever name they have by now.
+  void CutPower();
 
  private:
   std::string Absolute(const std::string& path) const;
@@ -64,6 +73,8 @@ class SimFileSystem : public FileSystem {
   // Attribute bits that a host file cannot carry (hidden, system, read-only), by lower-cased host path.
   std::map<std::string, uint32_t> extraAttributes_;
   std::map<std::string, int> locks_;
+  // Files whose data a power cut would lose, by lower-cased host path.
+  std::map<std::string, std::filesystem::path> unflushed_;
 };
 
 }  // namespace sentrel::sim

@@ -110,6 +110,13 @@ class Win32FileWriter final : public FileWriter {
     return true;
   }
 
+  bool Flush() override {
+    if (!file_ || failed_) return false;
+    if (::FlushFileBuffers(file_.Get())) return true;
+    failed_ = true;
+    return false;
+  }
+
   // Closing can itself fail (a network share flushing late), and counts like a failed write.
   bool Close() override {
     if (!file_) return false;
@@ -122,20 +129,34 @@ class Win32FileWriter final : public FileWriter {
   bool failed_ = false;
 };
 
+// The lock is the lock file opened without sharing: no second opening, from this program or another,
+// succeeds while it is held. The system deletes the file when the handle closes, also when the holder dies.
+class Win32FileLock final : public FileLock {
+ public:
+  explicit Win32FileLock(UniqueFileHandle file) : file_(std::move(file)) {}
+
+ private:
+  UniqueFileHandle file_;
+};
+
+// How long a taker waits between tries for a lock that another holds.
+constexpr DWORD kLockRetryMilliseconds = 10;
+
 }  // namespace
 
-std::vector<FileEntry> Win32FileSystem::Find(const std::string& pattern) {
-  std::vector<FileEntry> entries;
+FindResult Win32FileSystem::Search(const std::string& pattern) {
+  FindResult found;
   WIN32_FIND_DATAA data;
   UniqueFindHandle search(::FindFirstFileA(pattern.c_str(), &data));
-  if (!search) return entries;
+  if (!search) return found;
+  found.firstIsFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   do {
     if (IsDotEntry(data.cFileName)) continue;
     const uint64_t lastWrite =
         (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
-    entries.push_back({data.cFileName, data.dwFileAttributes, EntrySize(data), lastWrite});
+    found.entries.push_back({data.cFileName, data.dwFileAttributes, EntrySize(data), lastWrite});
   } while (::FindNextFileA(search.Get(), &data));
-  return entries;
+  return found;
 }
 
 std::optional<uint32_t> Win32FileSystem::Attributes(const std::string& path) {
@@ -231,7 +252,29 @@ bool Win32FileSystem::CreateFolder(const std::string& path) {
   return ::CreateDirectoryA(path.c_str(), nullptr) != FALSE;
 }
 
+// RemoveDirectory takes a junction or a symbolic link to a folder away alone, whatever the folder
+// holds. Wine 8 refuses such a link when its folder holds files, which leaves both in place.
 bool Win32FileSystem::RemoveFolder(const std::string& path) { return ::RemoveDirectoryA(path.c_str()) != FALSE; }
+
+// A held lock file answers "sharing violation"; one that its last holder is deleting answers "access
+// denied" for a moment: both are waited for. A folder where the file cannot be made also answers "access
+// denied", but then no file is there, and there is nothing to wait for.
+std::unique_ptr<FileLock> Win32FileSystem::TakeLock(const std::string& lockPath, std::chrono::milliseconds wait) {
+  const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(wait.count());
+  for (;;) {
+    UniqueFileHandle file(::CreateFileA(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                        OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (file) return std::make_unique<Win32FileLock>(std::move(file));
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return nullptr;
+    if (error == ERROR_ACCESS_DENIED && ::GetFileAttributesA(lockPath.c_str()) == INVALID_FILE_ATTRIBUTES &&
+        ::GetLastError() == ERROR_FILE_NOT_FOUND) {
+      return nullptr;
+    }
+    if (::GetTickCount64() >= deadline) return nullptr;
+    ::Sleep(kLockRetryMilliseconds);
+  }
+}
 
 std::string Win32FileSystem::WindowsFolder() {
   return QueryFolder(2048, [](char* buffer, DWORD size) { return ::GetWindowsDirectoryA(buffer, size); });

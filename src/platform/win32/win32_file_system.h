@@ -7,7 +7,7 @@ namespace sentrel::win32 {
 
 class Win32FileSystem final : public FileSystem {
  public:
-  std::vector<FileEntry> Find(const std::string& pattern) override;
+  FindResult Search(const std::string& pattern) override;
   std::optional<uint32_t> Attributes(const std::string& path) override;
   bool SetAttributes(const std::string& path, uint32_t attributes) override;
 
@@ -22,6 +22,7 @@ class Win32FileSystem final : public FileSystem {
   bool MoveFile(const std::string& from, const std::string& to, bool replaceExisting) override;
   bool CreateFolder(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
+  std::unique_ptr<FileLock> TakeLock(const std::string& lockPath, std::chrono::milliseconds wait) override;
 
   std::string WindowsFolder() override;
   std::string SystemFolder() override;

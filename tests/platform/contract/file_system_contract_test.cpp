@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/text.h"
 #include "platform/contract/test_machine.h"
@@ -72,6 +73,21 @@ TEST_F(FileSystemContract, MissingFileCannotBeRead) {
   EXPECT_EQ(files_.CreateFile(At("no-such-folder\\x.txt")), nullptr);
 }
 
+// A name longer than the system takes is an error like any other, never a crash: a
+// startup value or a database line may hold one.
+TEST_F(FileSystemContract, ANameLongerThanTheSystemTakesIsRefused) {
+  const std::string longName = At(std::string(300, 'x') + ".exe");
+  EXPECT_FALSE(files_.WriteFile(longName, "bytes"));
+  EXPECT_EQ(files_.ReadFile(longName), std::nullopt);
+  EXPECT_EQ(files_.FileLength(longName), std::nullopt);
+  EXPECT_EQ(files_.MapFile(longName), nullptr);
+  EXPECT_EQ(files_.Attributes(longName), std::nullopt);
+  EXPECT_FALSE(files_.CreateFolder(longName));
+  EXPECT_FALSE(files_.DeleteFile(longName));
+  EXPECT_TRUE(files_.Find(longName).empty());
+  EXPECT_TRUE(files_.Find(At(std::string(300, 'x') + "*")).empty());
+}
+
 TEST_F(FileSystemContract, FindMatchesWildcardsWithoutRegardToCase) {
   for (const char* name : {"a.exe", "B.EXE", "abc.txt", "readme", "abd.txt.bak"}) {
     ASSERT_TRUE(files_.WriteFile(At(name), "x"));
@@ -98,6 +114,49 @@ TEST_F(FileSystemContract, FindMatchesWildcardsWithoutRegardToCase) {
   EXPECT_TRUE(files_.Find(At("missing-folder\\*")).empty());
 }
 
+// Windows drops the blanks and dots that end the last name of a path, and one dot that
+// ends a folder's name on the way; a command line cut after its program name leaves such a
+// blank behind.
+TEST_F(FileSystemContract, TrailingBlanksAndDotsOfANameAreIgnored) {
+  ASSERT_TRUE(files_.CreateFolder(At("dir")));
+  ASSERT_TRUE(files_.WriteFile(At("dir\\d1.exe"), "program"));
+  for (const char* path : {"dir\\d1.exe ", "dir\\D1.EXE.", "dir\\d1.exe . .", "dir.\\d1.exe"}) {
+    EXPECT_TRUE(files_.Attributes(At(path)).has_value()) << path;
+    EXPECT_EQ(FoundNames(At(path)), std::vector<std::string>{"d1.exe"}) << path;
+  }
+  EXPECT_EQ(FoundNames(At("dir\\d1*. ")), std::vector<std::string>{"d1.exe"});
+  EXPECT_EQ(files_.ReadFile(At("dir\\d1.exe ")), "program");
+  EXPECT_EQ(files_.FileLength(At("dir\\d1.exe.")), 7u);
+  // A blank that ends a folder's name on the way is part of that name.
+  EXPECT_EQ(files_.Attributes(At("dir \\d1.exe")), std::nullopt);
+  // What is made under such a name gets the name without them.
+  ASSERT_TRUE(files_.WriteFile(At("dir\\made.txt. "), "x"));
+  EXPECT_EQ(FoundNames(At("dir\\made*")), std::vector<std::string>{"made.txt"});
+  EXPECT_TRUE(files_.DeleteFile(At("dir\\made.txt ")));
+  EXPECT_EQ(files_.Attributes(At("dir\\made.txt")), std::nullopt);
+}
+
+// A folder yields "." and ".." before everything else to a pattern that matches them; the
+// search says so, though it leaves them out of its entries.
+TEST_F(FileSystemContract, SearchTellsWhetherItMetAFolderFirst) {
+  ASSERT_TRUE(files_.WriteFile(At("a.txt"), "x"));
+  ASSERT_TRUE(files_.CreateFolder(At("sub")));
+  struct Case {
+    const char* pattern;
+    bool firstIsFolder;
+    size_t entries;
+  };
+  const Case cases[] = {
+      {"*", true, 2},      {"*.*", true, 2}, {"?", true, 0},   {"a*", false, 1},
+      {"a.txt", false, 1}, {"s*", true, 1},  {"sub", true, 1}, {"none*", false, 0},
+  };
+  for (const auto& c : cases) {
+    const FindResult found = files_.Search(At(c.pattern));
+    EXPECT_EQ(found.firstIsFolder, c.firstIsFolder) << c.pattern;
+    EXPECT_EQ(found.entries.size(), c.entries) << c.pattern;
+  }
+}
+
 TEST_F(FileSystemContract, FindReportsSizeAndKind) {
   ASSERT_TRUE(files_.WriteFile(At("five.txt"), "12345"));
   ASSERT_TRUE(files_.CreateFolder(At("folder")));
@@ -112,6 +171,34 @@ TEST_F(FileSystemContract, FindReportsSizeAndKind) {
   ASSERT_EQ(folder.size(), 1u);
   EXPECT_TRUE(folder[0].IsFolder());
   EXPECT_TRUE((*files_.Attributes(At("folder")) & file_attribute::kDirectory) != 0);
+}
+
+// A junction is listed as a folder with the reparse-point mark, and what it leads to can be
+// read through it; removing it as a folder removes the link, never what it leads to.
+TEST_F(FileSystemContract, FolderLinkIsAReparsePointThatGoesAlone) {
+  ASSERT_TRUE(files_.CreateFolder(At("target")));
+  ASSERT_TRUE(files_.WriteFile(At("target\\kept.dll"), "system file"));
+  ASSERT_TRUE(files_.CreateFolder(At("flagged")));
+  ASSERT_TRUE(machine_->MakeFolderLink(At("flagged\\link"), At("target")));
+
+  constexpr uint32_t kLink = file_attribute::kDirectory | file_attribute::kReparsePoint;
+  EXPECT_EQ(files_.Attributes(At("flagged\\link")).value_or(0) & kLink, kLink);
+  const std::vector<FileEntry> listed = files_.Find(At("flagged\\*"));
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_TRUE(EqualsNoCase(listed[0].name, "link")) << listed[0].name;
+  EXPECT_TRUE(listed[0].IsFolder() && listed[0].IsReparsePoint());
+  EXPECT_EQ(files_.ReadFile(At("flagged\\link\\kept.dll")), "system file");
+
+  EXPECT_FALSE(files_.DeleteFile(At("flagged\\link")));
+  const bool removed = files_.RemoveFolder(At("flagged\\link"));
+  // Wine 8 cannot remove a link whose folder holds files; it leaves both, which is safe.
+  if (!machine_->IsWine()) {
+    EXPECT_TRUE(removed);
+  }
+  if (removed) {
+    EXPECT_EQ(files_.Attributes(At("flagged\\link")), std::nullopt);
+  }
+  EXPECT_EQ(files_.ReadFile(At("target\\kept.dll")), "system file");
 }
 
 TEST_F(FileSystemContract, ReadOnlyFileResistsDeletionUntilCleared) {
@@ -161,6 +248,24 @@ TEST_F(FileSystemContract, FailedAtomicReplaceKeepsTheOldFile) {
   EXPECT_EQ(files_.ReadFile(At("keep.dat")), "old");
   EXPECT_EQ(files_.Find(At("*")).size(), 1u);
   files_.SetAttributes(At("keep.dat"), file_attribute::kNormal);
+}
+
+// A lock is held by one taker at a time, however the name is spelled; the waiting taker gets it once it is
+// released, and the lock file does not outlive it.
+TEST_F(FileSystemContract, LockIsHeldByOneTakerAtATime) {
+  using std::chrono::milliseconds;
+  auto first = files_.TakeLock(At("list.lock"), milliseconds(0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(files_.Attributes(At("list.lock")).has_value());
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(files_.TakeLock(At("LIST.lock"), milliseconds(200)), nullptr);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, milliseconds(150)) << "the second taker waits";
+  EXPECT_NE(files_.TakeLock(At("other.lock"), milliseconds(0)), nullptr) << "another name is another lock";
+  first.reset();
+  EXPECT_EQ(files_.Attributes(At("list.lock")), std::nullopt);
+  auto second = files_.TakeLock(At("list.lock"), milliseconds(0));
+  EXPECT_NE(second, nullptr);
+  EXPECT_EQ(files_.TakeLock(At("no-such-folder\\list.lock"), milliseconds(0)), nullptr);
 }
 
 TEST_F(FileSystemContract, FoldersAreMadeOneLevelAtATimeAndRemovedWhenEmpty) {

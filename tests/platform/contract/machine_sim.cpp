@@ -4,6 +4,8 @@
 #include "platform/contract/test_machine.h"
 #include "platform/sim/sim_machine.h"
 
+#include <csignal>
+
 namespace sentrel::contract {
 namespace {
 
@@ -15,6 +17,7 @@ class SimTestMachine : public TestMachine {
   std::string ScratchKey() override { return "Software\\SentrelContractTest\\Run1"; }
   bool IsReal() const override { return false; }
   bool IsWine() const override { return false; }
+  bool PressCtrlC() override { return std::raise(SIGINT) == 0; }
 
   std::string HelperProgram() override {
     if (!machine_.Files().Attributes(kHelper)) {
@@ -68,6 +71,10 @@ class SimTestMachine : public TestMachine {
     if (!machine_.Files().WriteFile(linkPath, "shell link")) return false;
     machine_.ShellTable().SetShortcut(linkPath, target);
     return true;
+  }
+
+  bool MakeFolderLink(const std::string& linkPath, const std::string& target) override {
+    return machine_.Files().MakeFolderLink(linkPath, target);
   }
 
   std::optional<std::vector<std::string>> ShellRequests() override {

@@ -11,6 +11,7 @@
 #include "platform/contract/loopback_http_server.h"
 #include "platform/contract/test_machine.h"
 #include "platform/win32/com_owner.h"
+#include "platform/win32/folder_link.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/windows_api.h"
@@ -33,10 +34,15 @@ std::string UniqueName() {
   return name;
 }
 
-// Read-only files refuse deletion, and the tests make some; the attribute is cleared first.
+// Read-only files refuse deletion, and the tests make some; the attribute is cleared first. A link
+// goes as a link: what it leads to is not the scratch folder's.
 void RemoveFolderTree(FileSystem& files, const std::string& folder) {
   for (const FileEntry& entry : files.Find(folder + "\\*")) {
     const std::string path = folder + "\\" + entry.name;
+    if (entry.IsReparsePoint()) {
+      RemoveFolderLink(path);
+      continue;
+    }
     if (entry.IsFolder()) {
       RemoveFolderTree(files, path);
       continue;
@@ -193,7 +199,19 @@ class Win32TestMachine final : public TestMachine {
     return SUCCEEDED(file->Save(Wide(linkPath).c_str(), TRUE));
   }
 
+  bool MakeFolderLink(const std::string& linkPath, const std::string& target) override {
+    return contract::MakeFolderLink(linkPath, target);
+  }
+
   std::optional<std::vector<std::string>> ShellRequests() override { return std::nullopt; }
+  // A test run whose output goes to a pipe has no console to press Ctrl+C in (under Wine,
+  // none that takes control events): it gets a fresh one of its own, as a program
+  // started from a command prompt has.
+  bool PressCtrlC() override {
+    ::FreeConsole();
+    if (!::AllocConsole()) return false;
+    return ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE;
+  }
 
   std::string DocumentUrl(const std::string& name) override {
     return "http://127.0.0.1:" + std::to_string(Server().Port()) + "/" + name;

@@ -55,10 +55,16 @@ class TestMachine {
   virtual std::optional<TestService> InstallTestService(const TestServiceOptions& options) = 0;
   // Writes a shell link at linkPath whose target is the file at target.
   virtual bool MakeShortcut(const std::string& linkPath, const std::string& target) = 0;
+  // Makes a junction at linkPath (in an existing folder) that leads to the existing folder target;
+  // false when this machine cannot. A link left behind is removed with the machine, as a link.
+  virtual bool MakeFolderLink(const std::string& linkPath, const std::string& target) = 0;
   // What the shell was asked to do, whether it could or not: every
   // "open|target|parameters", then every "properties|path". Only the simulated machine
   // keeps a record.
   virtual std::optional<std::vector<std::string>> ShellRequests() = 0;
+  // Sends this process a Ctrl+C as a person at its console would press it; false when
+  // there is no console to send it through.
+  virtual bool PressCtrlC() = 0;
 
   // The HTTP address of a document of the machine's own server; an address whose name
   // was never served fails. ServeDocument serves the body under the name; announced is

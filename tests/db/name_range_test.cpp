@@ -1,4 +1,4 @@
-#include "scan/name_range.h"
+#include "db/name_range.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,26 @@ TEST(NameRangeTest, GeneratesTheRangeAsItsStepsGiveIt) {
       {"x??1?d?.exe", {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RangeOf(std::string("C:\\Windows\\system32\\") + c.fileName), InSystem32(c.names)) << c.fileName;
+    const std::string path = std::string("C:\\Windows\\system32\\") + c.fileName;
+    EXPECT_EQ(RangeOf(path), InSystem32(c.names)) << c.fileName;
+    EXPECT_EQ(NameRangeCount(path), c.names.size()) << c.fileName;
   }
+}
+
+TEST(NameRangeTest, WideRangesAreCountedWithoutMakingThem) {
+  struct Case {
+    const char* fileName;
+    uint64_t count;
+  };
+  const Case cases[] = {
+      {"x??a1?z9?.exe", 25 * 8},
+      {"x??1?100001?.exe", 100000},
+      {"x??a0?c2147483647?.exe", uint64_t{2} * 2147483647},
+      // A bound too long for a 32-bit number reads as 0: the numbers then run once.
+      {"x??a1?b99999999999?.exe", 1},
+      {"plain.exe", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NameRangeCount(std::string("C:\\") + c.fileName), c.count) << c.fileName;
 }
 
 TEST(NameRangeTest, StopsWhenTheReceiverSaysSo) {

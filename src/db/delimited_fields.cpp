@@ -1,4 +1,4 @@
-#include "scan/delimited_fields.h"
+#include "db/delimited_fields.h"
 
 #include "core/text.h"
 
