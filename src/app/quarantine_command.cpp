@@ -13,9 +13,6 @@ namespace {
 
 constexpr int kExitError = 2;
 
-// A file added by hand has no alert behind it.
-constexpr const char* kHandTask = "Unknown";
-
 struct QuarantineArguments {
   std::string action;
   std::string path;
@@ -102,7 +99,8 @@ int QuarantineCommand(Platform& platform, std::span<const std::string> args, std
     WriteList(store.Entries(), parsed->json, out);
     return kToolExitOk;
   }
-  if (parsed->action == "add") return Report(*parsed, store.QuarantineFile(parsed->path, kHandTask, ""), out, err);
+  if (parsed->action == "add")
+    return Report(*parsed, store.QuarantineFile(parsed->path, std::string(kHandAddedTask), ""), out, err);
   if (parsed->action == "restore") {
     return Report(*parsed, store.RestoreFile(parsed->path, OriginalFolderOf(parsed->path)), out, err);
   }

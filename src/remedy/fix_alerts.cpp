@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "remedy/alert_selection.h"
 #include "remedy/fix_timer.h"
+#include "remedy/fixed_texts.h"
 #include "scan/scan_context.h"
 #include "scan/scan_view.h"
 #include "sysinfo/process_list.h"
@@ -109,7 +110,7 @@ class FixRun {
       if (statistics != nullptr) *statistics += "Ok;";
       return true;
     }
-    if (hasLine) view_.SetAlertLineText(item.lineIndex, "[Err] " + item.path);
+    if (hasLine) view_.SetAlertLineText(item.lineIndex, std::string(fixed_text::kFixFailedLinePrefix) + item.path);
     Log(Message(msg::kCannotCleanLog));
     if (statistics != nullptr) *statistics += locked ? "Locked_Err;" : "Err;";
     view_.SetMainWindowEnabled(false);
@@ -169,7 +170,7 @@ class FixRun {
         continue;
       }
       Log(Message(msg::kCannotRemoveFolder) + item->path);
-      if (hasLine) view_.SetAlertLineText(item->lineIndex, "Err...");
+      if (hasLine) view_.SetAlertLineText(item->lineIndex, std::string(fixed_text::kFolderFixFailedLine));
     }
     return true;
   }

@@ -10,6 +10,9 @@
 
 namespace sentrel {
 
+// The task of a file added by hand, which has no alert behind it.
+inline constexpr std::string_view kHandAddedTask = "Unknown";
+
 // One quarantined file: the design's TQFileList names one entry of the quarantine's list,
 // not a list.
 struct TQFileList {

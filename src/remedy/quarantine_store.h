@@ -41,7 +41,8 @@ enum class QuarantineResult {
 // True for the results after which the file is where the operation meant it to be.
 bool Succeeded(QuarantineResult result);
 
-// A short text for a person: what happened.
+// A short text for a person: what happened. One of the program's own fixed texts, kept with
+// the others of the remedies (remedy/fixed_texts.cpp).
 std::string_view DescribeQuarantineResult(QuarantineResult result);
 
 // Where a restore puts the file back: its source path up to and including the last backslash.

@@ -7,10 +7,11 @@
 
 #include "core/prompter.h"
 #include "core/text.h"
+#include "db/name_range.h"
 #include "db/signature_reader.h"
 #include "paths/file_info.h"
+#include "scan/fixed_texts.h"
 #include "scan/name_patterns.h"
-#include "db/name_range.h"
 #include "scan/resolved_index.h"
 #include "scan/running_process_finder.h"
 #include "scan/scan_context.h"
@@ -228,7 +229,7 @@ class QuickScan {
     view_.AddAlertLine(Message(msg::kInfectedWith) + shown, true, true);
     ++alertCount_;
     view_.AddLogLine(LineTime() + Message(msg::kInfectedFile) + shown + ") " + path);
-    WriteReportLine(Message(msg::kInfectedWith) + shown + " - File " + path);
+    WriteReportLine(Message(msg::kInfectedWith) + shown + std::string(fixed_text::kReportFileMark) + path);
   }
 
   // The folder and everything below it; a second signature for the same folder adds a
@@ -240,7 +241,7 @@ class QuickScan {
     ++alertCount_;
     view_.AddLogLine(LineTime() + Message(msg::kInfectedDirectory) + folder);
     if (!IsReparsePoint(folder)) WalkFlaggedFolder(folder, name);
-    WriteReportLine(Message(msg::kInfectedWith) + name + " - Dir " + folder);
+    WriteReportLine(Message(msg::kInfectedWith) + name + std::string(fixed_text::kReportFolderMark) + folder);
   }
 
   // Every file below the folder is an alert without a line of its own. The walk neither
@@ -295,8 +296,7 @@ class QuickScan {
       view_.AddLogLine(LineTime() + ": " + std::to_string(view_.AlertLineCount() - 1) + Message(msg::kDangerousFound));
       view_.AddLogLine(Message(msg::kClickFix));
       view_.SetMainWindowEnabled(false);
-      ShowBox({.text = "You have " + std::to_string(alertCount_) +
-                       " dangerous files on your computer, Click on \"Fix\" button to Fix Selected Issues.",
+      ShowBox({.text = fixed_text::DangerousFilesBox(alertCount_),
                .caption = Message(msg::kAlertCaption),
                .icon = MessageIcon::kInformation});
       view_.SetMainWindowEnabled(true);

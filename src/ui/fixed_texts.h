@@ -4,6 +4,7 @@
 // them are here, so that the language work finds every text a language file cannot reach.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -46,9 +47,25 @@ inline std::string RemoveFromListQuestion(std::string_view item) {
 }
 inline std::string DisableDriverQuestion(std::string_view driver) { return "Disable [" + std::string(driver) + "] ?"; }
 inline std::string CannotReadIniFile(std::string_view path) { return "Cannot read " + std::string(path) + "!"; }
+inline std::string StoredBesideNamesake(std::string_view keyName, std::string_view name, std::string_view storedName) {
+  return std::string(keyName) + " already holds another value named \"" + std::string(name) + "\", which is kept.\r[" +
+         std::string(name) + "] is stored beside it as \"" + std::string(storedName) + "\".";
+}
 inline std::string CannotChangeIniFile(std::string_view path, bool readOnly) {
   return "Cannot change " + std::string(path) + "!\r" +
          (readOnly ? "The file is read-only." : "The file is in use, or you may not write in its folder.");
+}
+
+// Quarantine Manager (TForm9).
+inline constexpr std::string_view kAddTaskDialogTitle = "Add task into Quaranteen";
+inline constexpr std::string_view kAllFilesFilter = "All files (*.*)|*.*";
+inline constexpr std::string_view kNothingCleared = "Nothing was cleared: ";
+inline constexpr std::string_view kUnusableRecordsPrefix =
+    "Quarantine.info: kept but not listed, no file or no stored copy named: ";
+inline std::string UnusableRecord(size_t lineNumber, std::string_view sourcePath) {
+  std::string text = "line " + std::to_string(lineNumber);
+  if (!sourcePath.empty()) text += " (" + std::string(sourcePath) + ")";
+  return text;
 }
 
 }  // namespace sentrel::fixed_text

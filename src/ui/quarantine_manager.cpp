@@ -9,6 +9,7 @@
 #include "remedy/quarantine_store.h"
 #include "ui/button_designs.h"
 #include "ui/controls.h"
+#include "ui/fixed_texts.h"
 
 namespace sentrel {
 namespace {
@@ -35,18 +36,14 @@ constexpr int kCannotAdd = 167;
 constexpr int kAlreadyThere = 168;
 }  // namespace msg
 
-// A file added by hand has no alert behind it.
-constexpr const char* kHandTask = "Unknown";
-
 constexpr int kButtonTop = 176;
 constexpr int kButtonHeight = 25;
 
 std::string UnusableRecordsText(const std::vector<UnusableQuarantineRecord>& unusable) {
   std::string text;
   for (const UnusableQuarantineRecord& record : unusable) {
-    text += text.empty() ? "Quarantine.info: kept but not listed, no file or no stored copy named: " : "; ";
-    text += "line " + std::to_string(record.lineNumber);
-    if (!record.sourcePath.empty()) text += " (" + record.sourcePath + ")";
+    text += text.empty() ? std::string(fixed_text::kUnusableRecordsPrefix) : "; ";
+    text += fixed_text::UnusableRecord(record.lineNumber, record.sourcePath);
   }
   return text;
 }
@@ -199,7 +196,7 @@ void TForm9::ClearAll() {
   const QuarantineResult result = store_.ClearQuarantine();
   if (!Succeeded(result)) {
     RefreshList();
-    Bar().SetText("Nothing was cleared: " + std::string(DescribeQuarantineResult(result)));
+    Bar().SetText(std::string(fixed_text::kNothingCleared) + std::string(DescribeQuarantineResult(result)));
     return;
   }
   if (result != QuarantineResult::kDone) Bar().SetText(std::string(DescribeQuarantineResult(result)));
@@ -208,13 +205,15 @@ void TForm9::ClearAll() {
 
 // The chosen file itself stays where it is; the fix or the person deletes it.
 void TForm9::AddChosenFile() {
-  const std::optional<std::string> chosen = app_.GetPrompter().ChooseFile(
-      {.title = "Add task into Quaranteen", .filter = "All files (*.*)|*.*", .owner = this});
+  const std::optional<std::string> chosen =
+      app_.GetPrompter().ChooseFile({.title = std::string(fixed_text::kAddTaskDialogTitle),
+                                     .filter = std::string(fixed_text::kAllFilesFilter),
+                                     .owner = this});
   if (!chosen || !IsFilePresent(app_.GetPlatform().GetFileSystem(), *chosen)) return;
   // Whether the file is in the quarantine already is asked of the list as it is now, read afresh by the
   // store under its lock, not of the list as this window last read it: another program may have added or
   // removed it since.
-  const QuarantineResult result = store_.QuarantineFile(*chosen, kHandTask, "");
+  const QuarantineResult result = store_.QuarantineFile(*chosen, std::string(kHandAddedTask), "");
   if (result == QuarantineResult::kAlreadyQuarantined) {
     TellPlain(msg::kAlreadyThere);
     return;

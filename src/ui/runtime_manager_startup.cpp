@@ -2,10 +2,10 @@
 // lists share with the keyboard filter driver list.
 #include <string>
 
+#include "core/prompter.h"
 #include "engine/app.h"
 #include "sysinfo/startup_programs.h"
 #include "ui/controls.h"
-#include "core/prompter.h"
 #include "ui/fixed_texts.h"
 #include "ui/runtime_manager.h"
 
@@ -93,12 +93,11 @@ void TfrmMain::ChangeReg(int row, bool remove) {
   if (!item.checked) key += kBackupKeySuffix;
   list.SetSubItem(row, kStoredNameColumn, move.storedName);
   if (move.storedName == caption) return;
-  app_.GetPrompter().Show({.text = key.substr(key.rfind('\\') + 1) + " already holds another value named \"" + caption +
-                                   "\", which is kept.\r[" + caption + "] is stored beside it as \"" + move.storedName +
-                                   "\".",
-                           .caption = Caption(),
-                           .icon = MessageIcon::kInformation,
-                           .owner = this});
+  app_.GetPrompter().Show(
+      {.text = fixed_text::StoredBesideNamesake(key.substr(key.rfind('\\') + 1), caption, move.storedName),
+       .caption = Caption(),
+       .icon = MessageIcon::kInformation,
+       .owner = this});
 }
 
 // A click that did not change the check mark leaves the marker as it is and moves nothing.
