@@ -9,12 +9,13 @@
 #include "core/tool_dispatch.h"
 #include "paths/file_info.h"
 #include "platform/sim/sim_machine.h"
+#include "support/machine_checks.h"
 
 namespace sentrel {
 namespace {
 
 constexpr const char* kFile = "C:\\Windows\\Temp\\dropper.exe";
-constexpr const char* kBody = "more than ten bytes of program";
+using test_support::kProgramBody;
 
 struct CommandRun {
   int code;
@@ -25,8 +26,8 @@ struct CommandRun {
 class QuarantineCommandTest : public testing::Test {
  protected:
   QuarantineCommandTest() {
-    machine_.System().SetNow(LocalTime{.year = 2024, .month = 6, .day = 1, .hour = 9, .minute = 5, .second = 7});
-    EXPECT_TRUE(machine_.Files().PutFile(kFile, kBody));
+    machine_.System().SetNow(test_support::kTestNow);
+    EXPECT_TRUE(machine_.Files().PutFile(kFile, kProgramBody));
   }
   CommandRun Command(std::vector<std::string> args) {
     std::ostringstream out;
@@ -53,7 +54,7 @@ TEST_F(QuarantineCommandTest, AddListRestoreRemoveAndClear) {
   // Restoring puts the file back where it came from, over whatever stands there now.
   ASSERT_TRUE(machine_.Files().PutFile(kFile, "changed since"));
   EXPECT_EQ(Command({"restore", kFile}).code, kToolExitOk);
-  EXPECT_EQ(machine_.Files().ReadFile(kFile), std::optional<std::string>(kBody));
+  EXPECT_EQ(machine_.Files().ReadFile(kFile), std::optional<std::string>(kProgramBody));
   EXPECT_EQ(Command({"list"}).out, "");
 
   EXPECT_EQ(Command({"add", kFile}).code, kToolExitOk);
@@ -99,7 +100,7 @@ TEST_F(QuarantineCommandTest, RestoreWhoseListCannotBeWrittenSaysWhatHappened) {
 
   const CommandRun restore = Command({"restore", kFile});
   EXPECT_EQ(restore.code, kToolExitOk);
-  EXPECT_EQ(machine_.Files().ReadFile(kFile), std::optional<std::string>(kBody));
+  EXPECT_EQ(machine_.Files().ReadFile(kFile), std::optional<std::string>(kProgramBody));
   const std::string said =
       "restored, but Quarantine.info was not updated: it cannot be written; the entry and its "
       "stored copy stay\n";

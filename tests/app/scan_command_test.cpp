@@ -9,6 +9,7 @@
 #include "core/tool_dispatch.h"
 #include "db/database_source.h"
 #include "platform/sim/sim_machine.h"
+#include "support/machine_checks.h"
 
 namespace sentrel {
 namespace {
@@ -16,34 +17,21 @@ namespace {
 class ScanCommandTest : public testing::Test {
  protected:
   void Pack(const std::string& source, const std::string& path) {
-    PackResult packed = PackDatabaseSource(source);
-    ASSERT_TRUE(packed.fileBytes) << packed.error;
-    ASSERT_TRUE(machine_.Files().PutFile(path, *packed.fileBytes));
+    test_support::PutPackedDatabase(machine_, path, source);
   }
   int Run(std::vector<std::string> args, const InterruptRequested& interrupted = {}) {
     out_.str("");
     err_.str("");
     return ScanCommand(machine_, args, out_, err_, interrupted);
   }
-  bool Running(uint32_t id) {
-    for (const auto& process : machine_.ProcessTable().Table()) {
-      if (process.id == id) return true;
-    }
-    return false;
-  }
+  bool Running(uint32_t id) { return test_support::ProcessRunning(machine_, id); }
 
   sim::ScratchRoot root_;
   sim::SimMachine machine_{root_.Path()};
   std::ostringstream out_, err_;
 };
 
-constexpr const char* kSource =
-    "Test database 2024-06-01 ........\r\n"
-    "[Start]\r\n"
-    "[Demo.Dropper]:%%WinTemp%%\\demo-dropper.exe\r\n"
-    "[Win32Root]\r\n"
-    "[Demo.Folder]:DemoFolder\\\\\r\n"
-    "_end\r\n";
+constexpr const char* kSource = test_support::kDemoDatabaseSource;
 
 TEST_F(ScanCommandTest, CleanMachineExitsZero) {
   Pack(kSource, machine_.Files().ProgramFolder() + "files.dat");

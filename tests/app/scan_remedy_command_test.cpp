@@ -12,17 +12,12 @@
 #include "paths/file_info.h"
 #include "platform/sim/sim_machine.h"
 #include "remedy/quarantine_store.h"
+#include "support/machine_checks.h"
 
 namespace sentrel {
 namespace {
 
-constexpr const char* kSource =
-    "Test database 2024-06-01 ........\r\n"
-    "[Start]\r\n"
-    "[Demo.Dropper]:%%WinTemp%%\\demo-dropper.exe\r\n"
-    "[Win32Root]\r\n"
-    "[Demo.Folder]:DemoFolder\\\\\r\n"
-    "_end\r\n";
+constexpr const char* kSource = test_support::kDemoDatabaseSource;
 constexpr const char* kInside = "C:\\Windows\\DemoFolder\\inside.txt";
 
 class ScanRemedyCommandTest : public testing::Test {
@@ -30,9 +25,7 @@ class ScanRemedyCommandTest : public testing::Test {
   ScanRemedyCommandTest() { Infect(machine_); }
   // The database, a dropper in the temporary folder and a flagged folder with a file in it.
   void Infect(sim::SimMachine& machine) {
-    PackResult packed = PackDatabaseSource(kSource);
-    EXPECT_TRUE(packed.fileBytes) << packed.error;
-    if (packed.fileBytes) machine.Files().PutFile(machine.Files().ProgramFolder() + "files.dat", *packed.fileBytes);
+    test_support::PutPackedDatabase(machine, machine.Files().ProgramFolder() + "files.dat", kSource);
     dropper_ = machine.Files().TempFolder() + "demo-dropper.exe";
     EXPECT_TRUE(machine.Files().PutFile(dropper_, "harmless demo program body"));
     EXPECT_TRUE(machine.Files().PutFile(kInside, "harmless demo data"));
@@ -46,9 +39,7 @@ class ScanRemedyCommandTest : public testing::Test {
   std::vector<std::string> Quarantined() { return QuarantinedOn(machine_); }
   std::vector<std::string> QuarantinedOn(sim::SimMachine& machine) {
     QuarantineStore store(machine.Files(), machine.GetSystemInfo(), nullptr);
-    std::vector<std::string> paths;
-    for (const auto& entry : store.Entries()) paths.push_back(entry.sourcePath);
-    return paths;
+    return test_support::QuarantinedSources(store);
   }
 
   sim::ScratchRoot root_;

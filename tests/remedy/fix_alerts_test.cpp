@@ -13,37 +13,33 @@
 #include "platform/sim/sim_machine.h"
 #include "remedy/fix_timer.h"
 #include "scan/scan_view.h"
+#include "support/machine_checks.h"
+#include "support/scan_alerts.h"
 #include "ui/pump_script.h"
 #include "ui/strict_prompter.h"
 
 namespace sentrel {
 namespace {
 
-constexpr const char* kBody = "more than ten bytes of program";
-constexpr const char* kTime = "9:05:07 AM";
+using test_support::kProgramBody;
+using test_support::kTestTime;
 
-std::string At(const std::string& text) { return kTime + text; }
+std::string At(const std::string& text) { return kTestTime + text; }
 
 class FixTest : public testing::Test {
  protected:
   FixTest() : app_(machine_, prompter_), view_(app_), pumps_(app_) {
-    machine_.System().SetNow(LocalTime{.year = 2024, .month = 6, .day = 1, .hour = 9, .minute = 5, .second = 7});
+    machine_.System().SetNow(test_support::kTestNow);
     pumps_.EachPump([this] { timer_.Tick(); });
   }
 
-  void Put(const std::string& path) { ASSERT_TRUE(machine_.Files().PutFile(path, kBody)); }
+  void Put(const std::string& path) { ASSERT_TRUE(machine_.Files().PutFile(path, kProgramBody)); }
   bool Present(const std::string& path) { return IsFilePresent(machine_.Files(), path); }
   bool Exists(const std::string& path) { return machine_.Files().Attributes(path).has_value(); }
-  bool Running(uint32_t id) {
-    const auto& table = machine_.ProcessTable().Table();
-    return std::any_of(table.begin(), table.end(), [id](const sim::SimProcess& p) { return p.id == id; });
-  }
+  bool Running(uint32_t id) { return test_support::ProcessRunning(machine_, id); }
   // An alert as the scan leaves it: items with a line get one, checked as given.
   void Alert(const std::string& path, const std::string& name, AlertKind kind = AlertKind::kFile, bool checked = true) {
-    const bool hasLine = kind == AlertKind::kFile || kind == AlertKind::kFolder;
-    const int line = hasLine ? view_.AlertLineCount() : -1;
-    ASSERT_TRUE(app_.alerts.Add({.path = path, .name = name, .kind = kind, .lineIndex = line}));
-    if (hasLine) view_.AddAlertLine("Infected with " + DisplayName(name), checked, true);
+    test_support::AddScannedAlert(app_, view_, path, name, kind, checked);
   }
   FixOutcome Fix() { return FixSelectedAlerts(app_, view_, timer_); }
   std::vector<std::string> BoxTexts() const {

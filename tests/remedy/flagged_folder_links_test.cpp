@@ -16,13 +16,14 @@
 #include "remedy/quarantine_store.h"
 #include "scan/quick_scan.h"
 #include "scan/scan_view.h"
+#include "support/machine_checks.h"
 #include "ui/pump_script.h"
 #include "ui/strict_prompter.h"
 
 namespace sentrel {
 namespace {
 
-constexpr const char* kBody = "more than ten bytes of program";
+using test_support::kProgramBody;
 constexpr const char* kSystemFile = "C:\\Windows\\system32\\kernel32.dll";
 
 class FlaggedFolderLinksTest : public testing::Test {
@@ -32,7 +33,7 @@ class FlaggedFolderLinksTest : public testing::Test {
     Put(kSystemFile);
   }
 
-  void Put(const std::string& path) { ASSERT_TRUE(machine_.Files().PutFile(path, kBody)); }
+  void Put(const std::string& path) { ASSERT_TRUE(machine_.Files().PutFile(path, kProgramBody)); }
   void Link(const std::string& link, const std::string& target) {
     ASSERT_TRUE(machine_.Files().MakeFolderLink(link, target)) << link;
   }
@@ -78,7 +79,7 @@ TEST_F(FlaggedFolderLinksTest, LinksInsideAFlaggedFolderAreRemovedAsLinks) {
   EXPECT_EQ(items, (std::vector<std::string>{"C:\\Windows\\Bad", "C:\\Windows\\Bad\\again (folder)",
                                              "C:\\Windows\\Bad\\dropper.exe", "C:\\Windows\\Bad\\sys (folder)"}));
   EXPECT_EQ(Stored(), std::vector<std::string>{"C:\\Windows\\Bad\\dropper.exe"});
-  EXPECT_EQ(machine_.Files().ReadFile(kSystemFile), kBody);
+  EXPECT_EQ(machine_.Files().ReadFile(kSystemFile), kProgramBody);
   EXPECT_FALSE(Exists("C:\\Windows\\Bad"));
 }
 
@@ -89,7 +90,7 @@ TEST_F(FlaggedFolderLinksTest, AFlaggedFolderThatIsALinkIsNotWalked) {
 
   EXPECT_EQ(Items(), std::vector<std::string>{"C:\\Windows\\Bad"});
   EXPECT_TRUE(Stored().empty());
-  EXPECT_EQ(machine_.Files().ReadFile(kSystemFile), kBody);
+  EXPECT_EQ(machine_.Files().ReadFile(kSystemFile), kProgramBody);
   EXPECT_FALSE(Exists("C:\\Windows\\Bad"));
 }
 

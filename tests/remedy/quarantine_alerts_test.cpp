@@ -11,17 +11,19 @@
 #include "platform/sim/sim_machine.h"
 #include "remedy/quarantine_store.h"
 #include "scan/scan_view.h"
+#include "support/machine_checks.h"
+#include "support/scan_alerts.h"
 #include "ui/pump_script.h"
 #include "ui/strict_prompter.h"
 
 namespace sentrel {
 namespace {
 
-constexpr const char* kBody = "more than ten bytes of program";
-constexpr const char* kTime = "9:05:07 AM";
+using test_support::kProgramBody;
+using test_support::kTestTime;
 constexpr const char* kDigest = "0123456789abcdef0123456789abcdef";
 
-std::string At(const std::string& text) { return kTime + text; }
+std::string At(const std::string& text) { return kTestTime + text; }
 
 std::string Box(int added) {
   return std::to_string(added) +
@@ -31,30 +33,20 @@ std::string Box(int added) {
 class QuarantineAlertsTest : public testing::Test {
  protected:
   QuarantineAlertsTest() : app_(machine_, prompter_), view_(app_), pumps_(app_) {
-    machine_.System().SetNow(LocalTime{.year = 2024, .month = 6, .day = 1, .hour = 9, .minute = 5, .second = 7});
+    machine_.System().SetNow(test_support::kTestNow);
   }
 
-  void Put(const std::string& path, const std::string& body = kBody) {
+  void Put(const std::string& path, const std::string& body = kProgramBody) {
     ASSERT_TRUE(machine_.Files().PutFile(path, body));
   }
-  bool Running(uint32_t id) {
-    const auto& table = machine_.ProcessTable().Table();
-    return std::any_of(table.begin(), table.end(), [id](const sim::SimProcess& p) { return p.id == id; });
-  }
+  bool Running(uint32_t id) { return test_support::ProcessRunning(machine_, id); }
   void Alert(const std::string& path, const std::string& name, AlertKind kind = AlertKind::kFile, bool checked = true) {
-    const bool hasLine = kind == AlertKind::kFile || kind == AlertKind::kFolder;
-    const int line = hasLine ? view_.AlertLineCount() : -1;
-    ASSERT_TRUE(app_.alerts.Add({.path = path, .name = name, .kind = kind, .lineIndex = line, .digest = kDigest}));
-    if (hasLine) view_.AddAlertLine("Infected with " + DisplayName(name), checked, true);
+    test_support::AddScannedAlert(app_, view_, path, name, kind, checked, kDigest);
   }
   QuarantineAlertsOutcome Quarantine() {
     return QuarantineSelectedAlerts(app_, view_, store_, [this] { ++fixOffers_; });
   }
-  std::vector<std::string> SourcePaths() {
-    std::vector<std::string> paths;
-    for (const auto& entry : store_.Entries()) paths.push_back(entry.sourcePath);
-    return paths;
-  }
+  std::vector<std::string> SourcePaths() { return test_support::QuarantinedSources(store_); }
 
   sim::ScratchRoot root_;
   sim::SimMachine machine_{root_.Path()};

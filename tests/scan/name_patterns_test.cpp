@@ -8,16 +8,17 @@
 #include "paths/file_info.h"
 #include "platform/sim/sim_machine.h"
 #include "scan/startup_index.h"
+#include "support/machine_checks.h"
 
 namespace sentrel {
 namespace {
 
-constexpr const char* kBody = "more than ten bytes of program";
+using test_support::kProgramBody;
 
 // A machine whose running and starting files are the given paths, all present.
 class NamePatternsTest : public testing::Test {
  protected:
-  void Put(const std::string& path) { ASSERT_TRUE(machine_.Files().PutFile(path, kBody)); }
+  void Put(const std::string& path) { ASSERT_TRUE(machine_.Files().PutFile(path, kProgramBody)); }
 
   void Index(const std::vector<std::string>& paths) {
     for (const auto& path : paths) {

@@ -12,14 +12,15 @@
 #include "paths/file_info.h"
 #include "platform/sim/sim_machine.h"
 #include "scan/scan_view.h"
+#include "support/machine_checks.h"
 #include "ui/pump_script.h"
 #include "ui/strict_prompter.h"
 
 namespace sentrel {
 namespace {
 
-constexpr const char* kBody = "more than ten bytes of program";
-constexpr const char* kTime = "9:05:07 AM";
+using test_support::kProgramBody;
+using test_support::kTestTime;
 
 std::vector<std::string> Names(const AlertList& alerts) {
   std::vector<std::string> names;
@@ -35,21 +36,16 @@ std::vector<std::string> Texts(const std::vector<AlertLine>& lines) {
 
 class QuickScanTest : public testing::Test {
  protected:
-  QuickScanTest() : app_(machine_, prompter_), view_(app_) {
-    machine_.System().SetNow(LocalTime{.year = 2024, .month = 6, .day = 1, .hour = 9, .minute = 5, .second = 7});
-  }
+  QuickScanTest() : app_(machine_, prompter_), view_(app_) { machine_.System().SetNow(test_support::kTestNow); }
 
-  void Put(const std::string& path, const std::string& body = kBody) {
+  void Put(const std::string& path, const std::string& body = kProgramBody) {
     ASSERT_TRUE(machine_.Files().PutFile(path, body));
   }
   // A running program with a full path.
   void Run(uint32_t id, const std::string& path) {
     machine_.ProcessTable().Add({.id = id, .executable = std::string(FileNamePart(path)), .fullPath = path});
   }
-  bool Running(uint32_t id) {
-    const auto& table = machine_.ProcessTable().Table();
-    return std::any_of(table.begin(), table.end(), [id](const sim::SimProcess& p) { return p.id == id; });
-  }
+  bool Running(uint32_t id) { return test_support::ProcessRunning(machine_, id); }
   // The database text: a header line, the lines, and the terminator line, which is never read.
   void Database(const std::vector<std::string>& lines) {
     std::string text = "Test database 2024-06-01 ........\r\n";
@@ -79,8 +75,8 @@ TEST_F(QuickScanTest, EmptyDatabaseEndsCleanAtOnce) {
   Database({});
   const QuickScanOutcome outcome = Scan();
   EXPECT_FALSE(outcome.found);
-  EXPECT_EQ(view_.log, (std::vector<std::string>{std::string(kTime) + ": Scanning, please wait...",
-                                                 std::string(kTime) + ": Your computer is clean!"}));
+  EXPECT_EQ(view_.log, (std::vector<std::string>{std::string(kTestTime) + ": Scanning, please wait...",
+                                                 std::string(kTestTime) + ": Your computer is clean!"}));
   ASSERT_EQ(view_.alertLines.size(), 1u);
   EXPECT_EQ(view_.alertLines[0].text, "Your computer is clean...");
   EXPECT_FALSE(view_.alertLines[0].enabled);
@@ -139,7 +135,7 @@ TEST_F(QuickScanTest, FoundFileIsEndedRecordedListedAndLogged) {
   ASSERT_EQ(view_.alertLines.size(), 1u);
   EXPECT_EQ(view_.alertLines[0].text, "Infected with Trojan.Dropper");
   EXPECT_TRUE(view_.alertLines[0].checked);
-  const std::string t = kTime;
+  const std::string t = kTestTime;
   EXPECT_EQ(view_.log, (std::vector<std::string>{
                            t + ": Scanning, please wait...",
                            t + ": Infected file (Trojan.Dropper) C:\\Windows\\Temp\\dropper.exe",
@@ -203,7 +199,7 @@ TEST_F(QuickScanTest, FlaggedFolderIsReportedWithEverythingBelowIt) {
   // Three folder lines, three files in each walk of Bad, one in Later.
   EXPECT_EQ(outcome.alertCount, 3 + 3 * 2 + 1);
   ExpectFoundBox(10);
-  const std::string t = kTime;
+  const std::string t = kTestTime;
   EXPECT_NE(std::find(view_.log.begin(), view_.log.end(), t + ": Infected directory C:\\Windows\\Bad"),
             view_.log.end());
   EXPECT_NE(std::find(view_.log.begin(), view_.log.end(), t + ": Infected file (Bad.Folder) C:\\Windows\\Bad\\a.exe"),
@@ -247,7 +243,7 @@ TEST_F(QuickScanTest, ReportOnlyEndsNoProcess) {
 }
 
 TEST_F(QuickScanTest, DigestOnlyLinesGoThroughTheIndex) {
-  const std::string digest = "bf77ce1a7be97fa29e98a2e5487385df";  // of kBody
+  const std::string digest = "bf77ce1a7be97fa29e98a2e5487385df";  // of kProgramBody
   Put("C:\\Apps\\miner.exe");
   Run(70, "C:\\Apps\\miner.exe");
   Database({"[Start]", "/" + digest + "/[Digest.Miner]::"});

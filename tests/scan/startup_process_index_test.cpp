@@ -12,11 +12,12 @@
 #include "engine/app.h"
 #include "paths/file_info.h"
 #include "platform/sim/sim_machine.h"
+#include "support/machine_checks.h"
 
 namespace sentrel {
 namespace {
 
-constexpr const char* kBody = "more than ten bytes of program";
+using test_support::kProgramBody;
 constexpr const char* kBodyDigest = "bf77ce1a7be97fa29e98a2e5487385df";
 
 // The inspection lists as a test gives them. A list named in failOn cannot be read, and
@@ -45,7 +46,7 @@ class StartupIndexTest : public testing::Test {
  protected:
   StartupIndexTest() : app_(machine_, prompter_) {}
 
-  void Put(const std::string& path) { ASSERT_TRUE(machine_.Files().PutFile(path, kBody)); }
+  void Put(const std::string& path) { ASSERT_TRUE(machine_.Files().PutFile(path, kProgramBody)); }
   void LoadReg(const std::string& body) {
     std::string error;
     ASSERT_TRUE(machine_.RegistryTree().LoadRegText("Windows Registry Editor Version 5.00\n\n" + body, &error))
@@ -74,7 +75,7 @@ class StartupIndexTest : public testing::Test {
 };
 
 TEST_F(StartupIndexTest, OneLinePerFileOfEveryKindSortedAndWithoutCaseDuplicates) {
-  ASSERT_EQ(Md5DigestHex(Md5Of(reinterpret_cast<const unsigned char*>(kBody), 30)), kBodyDigest);
+  ASSERT_EQ(Md5DigestHex(Md5Of(reinterpret_cast<const unsigned char*>(kProgramBody), 30)), kBodyDigest);
   for (const char* path : {"C:\\Apps\\run.exe", "C:\\Apps\\starter.exe", "C:\\Apps\\folder.exe", "C:\\Apps\\svc.exe",
                            "C:\\Apps\\ini.exe", "C:\\Apps\\hook.dll"}) {
     Put(path);

@@ -10,6 +10,7 @@
 #include "engine/app.h"
 #include "platform/sim/sim_machine.h"
 #include "remedy/quarantine_store.h"
+#include "support/machine_checks.h"
 #include "ui/controls.h"
 #include "ui/pump_script.h"
 #include "ui/strict_prompter.h"
@@ -50,11 +51,7 @@ class QuarantineManagerTest : public testing::Test {
   std::string Status() { return form_.Get<StatusBar>("Bar1").Text(); }
   std::string Read(const std::string& path) { return machine_.GetFileSystem().ReadFile(path).value_or("<missing>"); }
   bool Exists(const std::string& path) { return machine_.GetFileSystem().Attributes(path).has_value(); }
-  std::vector<std::string> SourcePaths() {
-    std::vector<std::string> paths;
-    for (const TQFileList& entry : store_.Entries()) paths.push_back(entry.sourcePath);
-    return paths;
-  }
+  std::vector<std::string> SourcePaths() { return test_support::QuarantinedSources(store_); }
   const MessageRequest& LastBox() { return prompter_.Requests().back(); }
 
   sim::ScratchRoot root_;

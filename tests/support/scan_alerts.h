@@ -1,0 +1,23 @@
+// An alert as the quick scan leaves it, for the tests of what works on the scan's results
+// (the fix and the quarantine): items with a line get one, checked as given.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scan/alert_list.h"
+#include "scan/scan_context.h"
+#include "scan/scan_view.h"
+
+namespace sentrel::test_support {
+
+inline void AddScannedAlert(ScanContext& app, ScanView& view, const std::string& path, const std::string& name,
+                            AlertKind kind = AlertKind::kFile, bool checked = true, const std::string& digest = "") {
+  const bool hasLine = kind == AlertKind::kFile || kind == AlertKind::kFolder;
+  const int line = hasLine ? view.AlertLineCount() : -1;
+  ASSERT_TRUE(app.alerts.Add({.path = path, .name = name, .kind = kind, .lineIndex = line, .digest = digest}));
+  if (hasLine) view.AddAlertLine("Infected with " + DisplayName(name), checked, true);
+}
+
+}  // namespace sentrel::test_support
