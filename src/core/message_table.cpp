@@ -218,8 +218,8 @@ constexpr std::string_view kBuiltInTexts[MessageTable::kCount] = {
 
 // Language files carry no line for 169 (which has no text) nor for 180 to 198 (labels
 // of the report log), so those keep their built-in texts for the whole run.
-constexpr int kUnusedEntry = 169;
-constexpr int kFirstFixedEntry = 180;
+constexpr int kUnusedEntry = static_cast<int>(MessageId::kUnused169);
+constexpr int kFirstFixedEntry = static_cast<int>(MessageId::kStartupKind);
 
 bool InTable(int index) { return index >= 0 && index < MessageTable::kCount; }
 

@@ -1,9 +1,12 @@
-// The table of every user-visible text, indexed from 0. Code names a text by its index;
-// a language file may replace most entries, the rest keep their built-in English texts.
+// The table of every user-visible text, indexed from 0. Code names a text by its id
+// (MessageId); the tools that walk the whole table (the listing, language files) go by
+// index. A language file may replace most entries, the rest keep their built-in English texts.
 #pragma once
 
 #include <array>
 #include <string>
+
+#include "core/message_id.h"
 
 namespace sentrel {
 
@@ -14,6 +17,7 @@ class MessageTable {
   // Filled with the built-in texts.
   MessageTable();
 
+  const std::string& Get(MessageId id) const { return Get(static_cast<int>(id)); }
   // An index outside the table reads as the empty text.
   const std::string& Get(int index) const;
 
@@ -23,6 +27,7 @@ class MessageTable {
   static bool IsReplaceable(int index);
 
   // The built-in text of an entry; the empty text outside the table.
+  static const std::string& BuiltIn(MessageId id) { return BuiltIn(static_cast<int>(id)); }
   static const std::string& BuiltIn(int index);
 
  private:

@@ -29,7 +29,7 @@ void WriteProcessSection(ScanContext& app, const std::vector<RunningProgram>& pr
                          const std::function<void(const std::string& path)>& onProgram) {
   if (!app.reportInProgress || app.reportLog == nullptr) return;
   ReportLog& log = *app.reportLog;
-  log.WriteLine(app.Message(73) + std::to_string(programs.size()) + ")");
+  log.WriteLine(app.Message(MessageId::kRunningProcesses) + std::to_string(programs.size()) + ")");
   for (const RunningProgram& program : programs) {
     if (onProgram) onProgram(program.path);
     log.WriteLine(program.path);

@@ -17,30 +17,6 @@
 namespace sentrel {
 namespace {
 
-namespace msg {
-constexpr int kErrorCaption = 2;
-constexpr int kInformationCaption = 23;
-constexpr int kQuestionCaption = 28;
-constexpr int kCleaningWait = 31;
-constexpr int kCleaningStatus = 32;
-constexpr int kCleaningLog = 33;
-constexpr int kCleaningLine = 34;
-constexpr int kCleanedLine = 35;
-constexpr int kFileCleaned = 36;
-constexpr int kCannotCleanLog = 37;
-constexpr int kCannotCleanBox = 38;
-constexpr int kFolderRemoved = 40;
-constexpr int kFolderCleanLine = 41;
-constexpr int kCannotRemoveFolder = 42;
-constexpr int kCleaningFinished = 43;
-constexpr int kAlertsCleaned = 44;
-constexpr int kUploadQuestion = 45;
-constexpr int kCleaningAborted = 46;
-constexpr int kScanAgain = 47;
-constexpr int kFixAborted = 48;
-constexpr int kFixFinished = 49;
-}  // namespace msg
-
 // Past this many nominal seconds a file that will not go is given up.
 constexpr double kRetrySeconds = 4.0;
 constexpr std::string_view kStatisticsPrefix = "!Infected ";
@@ -64,12 +40,12 @@ class FixRun {
   }
 
  private:
-  const std::string& Message(int index) const { return app_.Message(index); }
+  const std::string& Message(MessageId id) const { return app_.Message(id); }
   void Log(const std::string& text) { view_.AddLogLine(startTime_ + text); }
 
   void Begin() {
     view_.AddLogLine("");
-    Log(": " + Message(msg::kCleaningWait));
+    Log(": " + Message(MessageId::kCleaningWait));
     app_.abortRequested = false;
     view_.EnterBusyState();
   }
@@ -87,9 +63,9 @@ class FixRun {
 
   bool FixFile(const TFileList& item) {
     const bool hasLine = item.kind == AlertKind::kFile && item.lineIndex >= 0;
-    view_.SetStatus(Message(msg::kCleaningStatus) + item.name);
-    Log(Message(msg::kCleaningLog) + item.name);
-    if (hasLine) view_.SetAlertLineText(item.lineIndex, Message(msg::kCleaningLine));
+    view_.SetStatus(Message(MessageId::kCleaningStatus) + item.name);
+    Log(Message(MessageId::kCleaningLog) + item.name);
+    if (hasLine) view_.SetAlertLineText(item.lineIndex, Message(MessageId::kCleaningLine));
     timer_.Reset();
     timer_.Start();
     app_.PumpMessages();
@@ -105,17 +81,17 @@ class FixRun {
     if (!IsFilePresent(files_, item.path)) {
       ++cleaned_;
       if (hasLine)
-        view_.SetAlertLineText(item.lineIndex, FormatCleanedLine(Message(msg::kCleanedLine), timer_.Seconds()));
-      Log(Message(msg::kFileCleaned) + item.path);
+        view_.SetAlertLineText(item.lineIndex, FormatCleanedLine(Message(MessageId::kCleanedLine), timer_.Seconds()));
+      Log(Message(MessageId::kFileCleaned) + item.path);
       if (statistics != nullptr) *statistics += "Ok;";
       return true;
     }
     if (hasLine) view_.SetAlertLineText(item.lineIndex, std::string(fixed_text::kFixFailedLinePrefix) + item.path);
-    Log(Message(msg::kCannotCleanLog));
+    Log(Message(MessageId::kCannotCleanLog));
     if (statistics != nullptr) *statistics += locked ? "Locked_Err;" : "Err;";
     view_.SetMainWindowEnabled(false);
-    ShowTopmostBox(app_, {.text = Message(msg::kCannotCleanBox) + item.path + ".",
-                          .caption = Message(msg::kErrorCaption),
+    ShowTopmostBox(app_, {.text = Message(MessageId::kCannotCleanBox) + item.path + ".",
+                          .caption = Message(MessageId::kErrorCaption),
                           .icon = MessageIcon::kError});
     view_.SetMainWindowEnabled(true);
     return true;
@@ -165,25 +141,25 @@ class FixRun {
       const bool hasLine = item->IsFolderAlert() && item->lineIndex >= 0;
       if (files_.RemoveFolder(item->path)) {
         ++cleaned_;
-        Log(Message(msg::kFolderRemoved) + item->path);
-        if (hasLine) view_.SetAlertLineText(item->lineIndex, Message(msg::kFolderCleanLine));
+        Log(Message(MessageId::kFolderRemoved) + item->path);
+        if (hasLine) view_.SetAlertLineText(item->lineIndex, Message(MessageId::kFolderCleanLine));
         continue;
       }
-      Log(Message(msg::kCannotRemoveFolder) + item->path);
+      Log(Message(MessageId::kCannotRemoveFolder) + item->path);
       if (hasLine) view_.SetAlertLineText(item->lineIndex, std::string(fixed_text::kFolderFixFailedLine));
     }
     return true;
   }
 
   void Summary() {
-    Log(Message(msg::kCleaningFinished));
+    Log(Message(MessageId::kCleaningFinished));
     view_.SetMainWindowEnabled(false);
-    ShowTopmostBox(app_, {.text = std::to_string(cleaned_) + Message(msg::kAlertsCleaned),
-                          .caption = Message(msg::kInformationCaption),
+    ShowTopmostBox(app_, {.text = std::to_string(cleaned_) + Message(MessageId::kAlertsCleaned),
+                          .caption = Message(MessageId::kInformationCaption),
                           .icon = MessageIcon::kInformation});
     if (app_.uploadOfferFlag) {
-      const MessageAnswer answer = ShowTopmostBox(app_, {.text = Message(msg::kUploadQuestion),
-                                                         .caption = Message(msg::kQuestionCaption),
+      const MessageAnswer answer = ShowTopmostBox(app_, {.text = Message(MessageId::kFixUploadQuestion),
+                                                         .caption = Message(MessageId::kQuestionCaption),
                                                          .icon = MessageIcon::kQuestion,
                                                          .buttons = MessageButtons::kYesNo});
       if (answer == MessageAnswer::kYes) view_.StartLogUpload();
@@ -194,10 +170,10 @@ class FixRun {
   void End(bool aborted) {
     // An abort in the middle of a file leaves the counter running otherwise.
     timer_.Stop();
-    if (aborted) Log(Message(msg::kCleaningAborted));
-    view_.AddLogLine(Message(msg::kScanAgain));
+    if (aborted) Log(Message(MessageId::kCleaningAborted));
+    view_.AddLogLine(Message(MessageId::kScanAgain));
     view_.LeaveBusyState(/*fixEnabled=*/false);
-    view_.SetStatus(Message(aborted ? msg::kFixAborted : msg::kFixFinished));
+    view_.SetStatus(Message(aborted ? MessageId::kFixAborted : MessageId::kFixFinished));
   }
 
   ScanContext& app_;

@@ -11,24 +11,7 @@
 #include "sysinfo/process_list.h"
 
 namespace sentrel {
-namespace {
-
-namespace msg {
-constexpr int kInformationCaption = 23;
-constexpr int kAddingWait = 50;
-constexpr int kAddStatus = 51;
-constexpr int kAddLog = 52;
-constexpr int kFileAdded = 53;
-constexpr int kCannotAdd = 54;
-constexpr int kProcessFinished = 55;
-constexpr int kClickFix = 56;
-constexpr int kAlertsAdded = 57;
-constexpr int kProcessFinishedStatus = 58;
-constexpr int kNote = 136;
-constexpr int kCleanWithFix = 137;
-}  // namespace msg
-
-}  // namespace
+namespace {}  // namespace
 
 QuarantineAlertsOutcome QuarantineSelectedAlerts(ScanContext& app, ScanView& view, QuarantineStore& store,
                                                  const std::function<void()>& offerFix) {
@@ -38,7 +21,7 @@ QuarantineAlertsOutcome QuarantineSelectedAlerts(ScanContext& app, ScanView& vie
   auto log = [&](const std::string& text) { view.AddLogLine(startTime + text); };
 
   view.AddLogLine("");
-  log(": " + app.Message(msg::kAddingWait));
+  log(": " + app.Message(MessageId::kAddingWait));
   app.abortRequested = false;
   view.EnterBusyState();
 
@@ -48,8 +31,8 @@ QuarantineAlertsOutcome QuarantineSelectedAlerts(ScanContext& app, ScanView& vie
   for (; item != items.end(); ++item) {
     if (app.abortRequested) break;
     if (!IsSelectedFile(*item, view)) continue;
-    view.SetStatus(app.Message(msg::kAddStatus) + item->name);
-    log(app.Message(msg::kAddLog) + item->name);
+    view.SetStatus(app.Message(MessageId::kAddStatus) + item->name);
+    log(app.Message(MessageId::kAddLog) + item->name);
     if (!IsFilePresent(files, item->path)) continue;
     if (app.abortRequested) break;
     // A running program may hold its file open against the copy.
@@ -57,11 +40,11 @@ QuarantineAlertsOutcome QuarantineSelectedAlerts(ScanContext& app, ScanView& vie
     if (IsLockedAlert(*item)) continue;
     const QuarantineResult result = store.QuarantineFile(item->path, item->name, item->digest);
     if (Succeeded(result)) {
-      log(app.Message(msg::kFileAdded) + item->path);
+      log(app.Message(MessageId::kFileAdded) + item->path);
       ++outcome.added;
       continue;
     }
-    log(app.Message(msg::kCannotAdd) + item->path);
+    log(app.Message(MessageId::kCannotAdd) + item->path);
     if (!(result == QuarantineResult::kAlreadyQuarantined && store.HoldsCopyOf(item->path, item->digest))) {
       outcome.notStored.push_back({&*item, result});
     }
@@ -74,15 +57,15 @@ QuarantineAlertsOutcome QuarantineSelectedAlerts(ScanContext& app, ScanView& vie
     }
   }
 
-  log(app.Message(msg::kProcessFinished));
-  log(app.Message(msg::kClickFix));
+  log(app.Message(MessageId::kProcessFinished));
+  log(app.Message(MessageId::kClickFixToFix));
   view.SetMainWindowEnabled(false);
-  ShowTopmostBox(app, {.text = std::to_string(outcome.added) + app.Message(msg::kAlertsAdded) + "\r\r" +
-                               app.Message(msg::kNote) + "\r" + app.Message(msg::kCleanWithFix),
-                       .caption = app.Message(msg::kInformationCaption),
+  ShowTopmostBox(app, {.text = std::to_string(outcome.added) + app.Message(MessageId::kAlertsAdded) + "\r\r" +
+                               app.Message(MessageId::kNote) + "\r" + app.Message(MessageId::kCleanWithFix),
+                       .caption = app.Message(MessageId::kInformationCaption),
                        .icon = MessageIcon::kInformation});
   view.SetMainWindowEnabled(true);
-  view.SetStatus(app.Message(msg::kProcessFinishedStatus));
+  view.SetStatus(app.Message(MessageId::kProcessFinishedStatus));
   view.LeaveBusyState(/*fixEnabled=*/true);
   if (offerFix) offerFix();
   return outcome;

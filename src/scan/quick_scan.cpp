@@ -22,31 +22,6 @@
 namespace sentrel {
 namespace {
 
-namespace msg {
-constexpr int kInfectedFile = 5;
-constexpr int kScanning = 7;
-constexpr int kScanningHeader = 8;
-constexpr int kInitializing = 9;
-constexpr int kInitializeError = 10;
-constexpr int kInfectedWith = 11;
-constexpr int kInfectedDirectory = 12;
-constexpr int kReportHeading1 = 13;
-constexpr int kReportHeading2 = 14;
-constexpr int kReportHeading3 = 15;
-constexpr int kChecking = 16;
-constexpr int kDangerousFound = 17;
-constexpr int kClickFix = 18;
-constexpr int kAlertCaption = 21;
-constexpr int kInformationCaption = 23;
-constexpr int kCleanLog = 24;
-constexpr int kCleanLine = 25;
-constexpr int kCleanBox = 26;
-constexpr int kUploadQuestion = 27;
-constexpr int kQuestionCaption = 28;
-constexpr int kAborted = 29;
-constexpr int kFinished = 30;
-}  // namespace msg
-
 // Where the scan goes after a step.
 enum class Next { kGoOn, kNextLine, kEnd };
 
@@ -81,12 +56,12 @@ class QuickScan {
  private:
   void TakeLineTime() { lineTime_ = system_.Now(); }
   std::string LineTime() { return system_.FormatLongTime(lineTime_); }
-  const std::string& Message(int index) const { return app_.Message(index); }
+  const std::string& Message(MessageId id) const { return app_.Message(id); }
 
   void Start() {
     TakeLineTime();
     view_.ClearLog();
-    view_.AddLogLine(LineTime() + Message(msg::kScanning));
+    view_.AddLogLine(LineTime() + Message(MessageId::kScanningWait));
     headerWritten_ = false;
     app_.abortRequested = false;
     found_ = false;
@@ -95,9 +70,9 @@ class QuickScan {
     app_.infectionStatistics.Clear();
     view_.ClearAlertLines();
     if (!reportMode_) {
-      view_.AddAlertLine(Message(msg::kScanningHeader), false, false);
+      view_.AddAlertLine(Message(MessageId::kScanningHeader), false, false);
       view_.EnterBusyState();
-      view_.SetStatus(Message(msg::kInitializing));
+      view_.SetStatus(Message(MessageId::kInitializing));
       // A startup list refresh that fails leaves the records it read; the index is built
       // all the same, and an index step that fails keeps what it added.
       bool ready = true;
@@ -107,7 +82,7 @@ class QuickScan {
         ready = false;
       }
       ready &= BuildStartupAndProcessIndex(app_, view_.Sources(), folders_);
-      if (!ready) view_.SetStatus(Message(msg::kInitializeError));
+      if (!ready) view_.SetStatus(Message(MessageId::kInitializeError));
     }
     index_.emplace(app_.startupIndex, folders_, files_);
   }
@@ -187,7 +162,7 @@ class QuickScan {
   }
 
   Next ScanSecondLevel(const std::string& path, const std::string& name, const std::string& displayName) {
-    view_.SetStatus(Message(msg::kChecking) + displayName);
+    view_.SetStatus(Message(MessageId::kChecking) + displayName);
     PathList patterns;
     try {
       patterns = NamePatterns(path, *index_, files_, [this] { app_.PumpMessages(); });
@@ -226,10 +201,10 @@ class QuickScan {
 
     app_.alerts.Add(
         {.path = path, .name = name, .kind = AlertKind::kFile, .lineIndex = NextLineIndex(), .digest = digestOf()});
-    view_.AddAlertLine(Message(msg::kInfectedWith) + shown, true, true);
+    view_.AddAlertLine(Message(MessageId::kInfectedWith) + shown, true, true);
     ++alertCount_;
-    view_.AddLogLine(LineTime() + Message(msg::kInfectedFile) + shown + ") " + path);
-    WriteReportLine(Message(msg::kInfectedWith) + shown + std::string(fixed_text::kReportFileMark) + path);
+    view_.AddLogLine(LineTime() + Message(MessageId::kInfectedFile) + shown + ") " + path);
+    WriteReportLine(Message(MessageId::kInfectedWith) + shown + std::string(fixed_text::kReportFileMark) + path);
   }
 
   // The folder and everything below it; a second signature for the same folder adds a
@@ -237,11 +212,11 @@ class QuickScan {
   void ReportFolder(const std::string& path, const std::string& name, const std::string& folder) {
     found_ = true;
     app_.alerts.Add({.path = path, .name = name, .kind = AlertKind::kFolder, .lineIndex = NextLineIndex()});
-    view_.AddAlertLine(Message(msg::kInfectedWith) + name, true, true);
+    view_.AddAlertLine(Message(MessageId::kInfectedWith) + name, true, true);
     ++alertCount_;
-    view_.AddLogLine(LineTime() + Message(msg::kInfectedDirectory) + folder);
+    view_.AddLogLine(LineTime() + Message(MessageId::kInfectedDirectory) + folder);
     if (!IsReparsePoint(folder)) WalkFlaggedFolder(folder, name);
-    WriteReportLine(Message(msg::kInfectedWith) + name + std::string(fixed_text::kReportFolderMark) + folder);
+    WriteReportLine(Message(MessageId::kInfectedWith) + name + std::string(fixed_text::kReportFolderMark) + folder);
   }
 
   // Every file below the folder is an alert without a line of its own. The walk neither
@@ -266,7 +241,7 @@ class QuickScan {
             {.path = path, .name = name, .kind = AlertKind::kFileInFolder, .digest = FileDigestText(files_, path)});
       }
       ++alertCount_;
-      view_.AddLogLine(walkTime + Message(msg::kInfectedFile) + name + ") " + path);
+      view_.AddLogLine(walkTime + Message(MessageId::kInfectedFile) + name + ") " + path);
     }
   }
 
@@ -274,9 +249,9 @@ class QuickScan {
     if (!reportMode_ || app_.reportLog == nullptr) return;
     if (!headerWritten_) {
       app_.reportLog->WriteLine("");
-      app_.reportLog->WriteLine(Message(msg::kReportHeading1));
-      app_.reportLog->WriteLine(Message(msg::kReportHeading2));
-      app_.reportLog->WriteLine(Message(msg::kReportHeading3));
+      app_.reportLog->WriteLine(Message(MessageId::kReportHeading1));
+      app_.reportLog->WriteLine(Message(MessageId::kReportHeading2));
+      app_.reportLog->WriteLine(Message(MessageId::kReportHeading3));
       headerWritten_ = true;
     }
     app_.reportLog->WriteLine(line);
@@ -293,23 +268,24 @@ class QuickScan {
     if (reportMode_) return;
     if (found_) {
       view_.SetFixEnabled(true);
-      view_.AddLogLine(LineTime() + ": " + std::to_string(view_.AlertLineCount() - 1) + Message(msg::kDangerousFound));
-      view_.AddLogLine(Message(msg::kClickFix));
+      view_.AddLogLine(LineTime() + ": " + std::to_string(view_.AlertLineCount() - 1) +
+                       Message(MessageId::kDangerousFound));
+      view_.AddLogLine(Message(MessageId::kClickFixSelected));
       view_.SetMainWindowEnabled(false);
       ShowBox({.text = fixed_text::DangerousFilesBox(alertCount_),
-               .caption = Message(msg::kAlertCaption),
+               .caption = Message(MessageId::kAlertCaption),
                .icon = MessageIcon::kInformation});
       view_.SetMainWindowEnabled(true);
     } else {
-      view_.AddLogLine(LineTime() + Message(msg::kCleanLog));
-      view_.AddAlertLine(Message(msg::kCleanLine), false, false);
+      view_.AddLogLine(LineTime() + Message(MessageId::kCleanLog));
+      view_.AddAlertLine(Message(MessageId::kCleanLine), false, false);
       view_.SetMainWindowEnabled(false);
-      ShowBox({.text = Message(msg::kCleanBox),
-               .caption = Message(msg::kInformationCaption),
+      ShowBox({.text = Message(MessageId::kCleanBox),
+               .caption = Message(MessageId::kInformationCaption),
                .icon = MessageIcon::kInformation});
       if (app_.uploadOfferFlag) {
-        const MessageAnswer answer = ShowBox({.text = Message(msg::kUploadQuestion),
-                                              .caption = Message(msg::kQuestionCaption),
+        const MessageAnswer answer = ShowBox({.text = Message(MessageId::kUploadQuestion),
+                                              .caption = Message(MessageId::kQuestionCaption),
                                               .icon = MessageIcon::kQuestion,
                                               .buttons = MessageButtons::kYesNo});
         if (answer == MessageAnswer::kYes) view_.StartLogUpload();
@@ -318,7 +294,7 @@ class QuickScan {
     }
     view_.DeleteAlertLine(0);
     view_.LeaveBusyState(found_);
-    view_.SetStatus(Message(app_.abortRequested ? msg::kAborted : msg::kFinished));
+    view_.SetStatus(Message(app_.abortRequested ? MessageId::kScanAborted : MessageId::kScanFinished));
   }
 
   ScanContext& app_;

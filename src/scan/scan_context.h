@@ -23,7 +23,7 @@ class ScanContext : public SystemContext {
   Prompter& GetPrompter() { return prompter_; }
   MessageTable& Messages() { return messages_; }
   SignatureDatabase& Database() { return database_; }
-  const std::string& Message(int index) const { return messages_.Get(index); }
+  const std::string& Message(MessageId id) const { return messages_.Get(id); }
 
   // Program-wide flags shared by the long operations.
   bool abortRequested = false;

@@ -92,9 +92,9 @@ bool BuildStartupAndProcessIndex(ScanContext& app, IndexSources& sources, System
   IndexBuilder builder(app, sources, folders);
   bool whole = RunStep([&] { builder.AddRunningProcesses(); });
   whole &= RunStep([&] { builder.AddStartupValues(); });
-  whole &=
-      RunStep([&] { builder.AddResolved(app.Message(kStartupKindMessage), sources.StartupFolderCommands(), true); });
-  whole &= RunStep([&] { builder.AddResolved(app.Message(kServiceKindMessage), sources.ServicePaths(), true); });
+  whole &= RunStep(
+      [&] { builder.AddResolved(app.Message(MessageId::kStartupKind), sources.StartupFolderCommands(), true); });
+  whole &= RunStep([&] { builder.AddResolved(app.Message(MessageId::kServiceKind), sources.ServicePaths(), true); });
   whole &= RunStep([&] { builder.AddResolved(kSystemIniKind, sources.SystemIniLines(), false); });
   whole &= RunStep([&] { builder.AddClassRegistrations(); });
   return whole;

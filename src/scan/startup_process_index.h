@@ -18,8 +18,6 @@ inline constexpr std::string_view kProcessKind = "Proc ";
 inline constexpr std::string_view kRegRunKind = "RegRun ";
 inline constexpr std::string_view kSystemIniKind = "System.ini ";
 inline constexpr std::string_view kClsidKind = "Clsid ";
-inline constexpr int kStartupKindMessage = 180;
-inline constexpr int kServiceKindMessage = 181;
 
 // The lists of the inspection windows that the index reads: the window build takes them
 // from its lists as the person sees them, a console run straight from the machine.

@@ -24,21 +24,42 @@ namespace {
 // The message each control shows in the first status bar panel when the mouse comes onto it.
 struct HoverHint {
   const char* control;
-  int message;
+  MessageId message;
 };
 constexpr HoverHint kHoverHints[] = {
-    {"Button4", 74},     {"Button7", 76},     {"Button8", 77},    {"Button9", 78},     {"Button10", 79},
-    {"Button17", 80},    {"Button18", 81},    {"Button1", 82},    {"Button3", 83},     {"Button2", 84},
-    {"Button6", 85},     {"Button13", 85},    {"Button16", 85},   {"Button19", 85},    {"xpButton8", 85},
-    {"Button11", 86},    {"Button12", 87},    {"Button14", 88},   {"Button15", 89},    {"xpButton3", 96},
-    {"xpButton4", 97},   {"xpButton6", 109},  {"xpButton5", 110}, {"xpButton14", 114}, {"xpButton13", 114},
-    {"xpButton12", 115}, {"xpButton11", 116}, {"xpButton9", 117}, {"xpButton10", 118}, {"xpButton15", 120},
+    {"Button4", MessageId::kHintScan},
+    {"Button7", MessageId::kHintUpdate},
+    {"Button8", MessageId::kHintTaskManager},
+    {"Button9", MessageId::kHintStartupFiles},
+    {"Button10", MessageId::kHintFullReport},
+    {"Button17", MessageId::kHintClose},
+    {"Button18", MessageId::kHintAbout},
+    {"Button1", MessageId::kHintQuickScan},
+    {"Button3", MessageId::kHintAbort},
+    {"Button2", MessageId::kHintFix},
+    {"Button6", MessageId::kHintBack},
+    {"Button13", MessageId::kHintBack},
+    {"Button16", MessageId::kHintBack},
+    {"Button19", MessageId::kHintBack},
+    {"xpButton8", MessageId::kHintBack},
+    {"Button11", MessageId::kHintEndTask},
+    {"Button12", MessageId::kHintRefreshTasks},
+    {"Button14", MessageId::kHintDeleteValues},
+    {"Button15", MessageId::kHintRefreshStartup},
+    {"xpButton3", MessageId::kHintReportBug},
+    {"xpButton4", MessageId::kHintReportVirus},
+    {"xpButton6", MessageId::kHintQuarantine},
+    {"xpButton5", MessageId::kHintAddToQuarantine},
+    {"xpButton14", MessageId::kHintDetails},
+    {"xpButton13", MessageId::kHintDetails},
+    {"xpButton12", MessageId::kHintRefreshServices},
+    {"xpButton11", MessageId::kHintRestartService},
+    {"xpButton9", MessageId::kHintStopService},
+    {"xpButton10", MessageId::kHintStartService},
+    {"xpButton15", MessageId::kHintServices},
 };
 
 constexpr const char* kBackButtons[] = {"Button6", "Button13", "Button16", "Button19", "xpButton8"};
-
-constexpr int kDateMessage = 62;
-constexpr int kWelcomeMessage = 178;
 
 }  // namespace
 
@@ -63,7 +84,7 @@ TForm1::TForm1(App& app)
   auto& status = Add<StatusBar>("sb1");
   status.AddPanel("", 280);
   status.AddPanel("Sentrel Pro - SE", 150);
-  status.AddPanel(app_.Message(kDateMessage), 50);
+  status.AddPanel(app_.Message(MessageId::kLastUpdate), 50);
   Add<Timer>("Timer1", 10).onTimer = [this] { Timer1Timer(); };
   Add<Timer>("Timer3", 2000).onTimer = [this] { Timer3Timer(); };
   BuildMenu();
@@ -81,9 +102,9 @@ TForm1::~TForm1() = default;
 
 void TForm1::BuildDefaultPage(Control& page) {
   Add<Image>(page, "Image1", pictures::kShield, /*stretch=*/true).SetBounds({8, 8, 150, 172});
-  auto& group = Add<GroupBox>(page, "GroupBox1", app_.Message(kWelcomeMessage));
+  auto& group = Add<GroupBox>(page, "GroupBox1", app_.Message(MessageId::kWelcome));
   group.SetBounds({166, 4, 431, 42});
-  auto& date = Add<Label>(group, "Label2", app_.Message(kDateMessage));
+  auto& date = Add<Label>(group, "Label2", app_.Message(MessageId::kLastUpdate));
   date.KeepOutOfLanguageFiles();
   date.SetBounds({10, 18, 411, 16});
   auto& notes = Add<Memo>(page, "Memo1", /*readOnly=*/true, /*verticalScrollBar=*/true);
@@ -170,7 +191,7 @@ void TForm1::Run(const std::function<void()>& action) {
 // rest of the work is skipped; the program still starts, with an empty database.
 void TForm1::FormCreate() {
   if (IsRefusedOsName(OsName(app_.GetPlatform().GetSystemInfo()))) {
-    app_.GetPrompter().Show({.text = MessageTable::BuiltIn(61),
+    app_.GetPrompter().Show({.text = MessageTable::BuiltIn(MessageId::kUnsupportedWindows),
                              .caption = std::string(fixed_text::kRefusalCaption),
                              .icon = MessageIcon::kError,
                              .buttons = MessageButtons::kOk,
@@ -193,7 +214,7 @@ void TForm1::FormCreate() {
 void TForm1::WriteDateTexts() {
   std::string date = app_.Database().ReadDatabaseDate();
   if (date == kEndOfData) date.clear();
-  const std::string text = app_.Message(kDateMessage) + date;
+  const std::string text = app_.Message(MessageId::kLastUpdate) + date;
   Get<StatusBar>("sb1").SetPanelText(2, text);
   Get<Label>("Label2").SetCaption(text);
 }
@@ -202,13 +223,13 @@ void TForm1::WriteDateTexts() {
 void TForm1::FormShow() {
   app_.abortRequested = true;
   WriteDateTexts();
-  Get<GroupBox>("GroupBox1").SetCaption(app_.Message(kWelcomeMessage));
+  Get<GroupBox>("GroupBox1").SetCaption(app_.Message(MessageId::kWelcome));
   if (app_.upgradeDialogCreated) Get<Timer>("Timer3").Start();
 }
 
 void TForm1::FormResize() {
   WriteDateTexts();
-  Get<GroupBox>("GroupBox1").SetCaption(app_.Message(kWelcomeMessage));
+  Get<GroupBox>("GroupBox1").SetCaption(app_.Message(MessageId::kWelcome));
 }
 
 // The lists are refreshed as the window first takes the keyboard. A failure of the task
@@ -229,9 +250,11 @@ void TForm1::SetFixEnabled(bool enabled) {
 }
 
 bool TForm1::AskQuestion(const std::string& text) {
-  MessageAnswer answer = ShowMainWindowBox(
-      app_, *this,
-      {.text = text, .caption = app_.Message(28), .icon = MessageIcon::kQuestion, .buttons = MessageButtons::kYesNo});
+  MessageAnswer answer = ShowMainWindowBox(app_, *this,
+                                           {.text = text,
+                                            .caption = app_.Message(MessageId::kQuestionCaption),
+                                            .icon = MessageIcon::kQuestion,
+                                            .buttons = MessageButtons::kYesNo});
   return answer == MessageAnswer::kYes;
 }
 
@@ -241,17 +264,19 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::Button1Click() {
-  if (AskQuestion(app_.Message(59) + "\r\r" + app_.Message(134) + "\r" + app_.Message(135))) Run(onQuickScan);
+  if (AskQuestion(app_.Message(MessageId::kScanQuestion) + "\r\r" + app_.Message(MessageId::kImportantNote) + "\r" +
+                  app_.Message(MessageId::kCloseBrowsersNote)))
+    Run(onQuickScan);
 }
 
 void TForm1::Button2Click() {
-  if (AskQuestion(app_.Message(60))) Run(onFix);
+  if (AskQuestion(app_.Message(MessageId::kFixQuestion))) Run(onFix);
 }
 
 void TForm1::Button3Click() { app_.abortRequested = true; }
 
 void TForm1::xpButton5Click() {
-  if (AskQuestion(app_.Message(108))) Run(onQuarantineAlerts);
+  if (AskQuestion(app_.Message(MessageId::kQuarantineQuestion))) Run(onQuarantineAlerts);
 }
 
 void TForm1::Button8Click() {

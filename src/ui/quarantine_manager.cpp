@@ -14,28 +14,6 @@
 namespace sentrel {
 namespace {
 
-namespace msg {
-constexpr int kInformationCaption = 23;
-constexpr int kQuestionCaption = 28;
-constexpr int kRestoreQuestion = 152;
-constexpr int kRestoring = 153;
-constexpr int kRestoringStatus = 154;
-constexpr int kRestored = 155;
-constexpr int kCannotRestore = 156;
-constexpr int kAllRestored = 157;
-constexpr int kClearQuestion = 158;
-constexpr int kCleared = 159;
-constexpr int kRemoveQuestion = 160;
-constexpr int kDeleting = 161;
-constexpr int kDeletingStatus = 162;
-constexpr int kRemoved = 163;
-constexpr int kCannotRemove = 164;
-constexpr int kAllRemoved = 165;
-constexpr int kFileAdded = 166;
-constexpr int kCannotAdd = 167;
-constexpr int kAlreadyThere = 168;
-}  // namespace msg
-
 constexpr int kButtonTop = 176;
 constexpr int kButtonHeight = 25;
 
@@ -130,9 +108,9 @@ void TForm9::RefreshList() {
   if (!load.unusable.empty()) Bar().SetText(UnusableRecordsText(load.unusable));
 }
 
-bool TForm9::Ask(int message, bool topmost) {
+bool TForm9::Ask(MessageId message, bool topmost) {
   const MessageAnswer answer = app_.GetPrompter().Show({.text = app_.Message(message),
-                                                        .caption = app_.Message(msg::kQuestionCaption),
+                                                        .caption = app_.Message(MessageId::kQuestionCaption),
                                                         .icon = MessageIcon::kQuestion,
                                                         .buttons = MessageButtons::kYesNo,
                                                         .topmost = topmost,
@@ -140,58 +118,59 @@ bool TForm9::Ask(int message, bool topmost) {
   return answer == MessageAnswer::kYes;
 }
 
-void TForm9::Tell(int message) {
+void TForm9::Tell(MessageId message) {
   app_.GetPrompter().Show({.text = app_.Message(message),
-                           .caption = app_.Message(msg::kInformationCaption),
+                           .caption = app_.Message(MessageId::kInformationCaption),
                            .icon = MessageIcon::kInformation,
                            .topmost = true,
                            .foreground = true});
 }
 
-void TForm9::TellPlain(int message) {
+void TForm9::TellPlain(MessageId message) {
   app_.GetPrompter().Show(PlainMessage(app_.Message(message), std::string(fixed_text::kApplicationTitle)));
 }
 
 // Rows are read one at a time, so a check mark changed while an earlier file is copied counts. The
 // status bar keeps the last note on what stood in the way.
 void TForm9::RestoreChecked() {
-  if (!Ask(msg::kRestoreQuestion, /*topmost=*/true)) return;
+  if (!Ask(MessageId::kRestoreQuestion, /*topmost=*/true)) return;
   ListView& list = List();
   std::string note;
   for (int row = 0; row < list.Count(); ++row) {
     if (!list.Item(row).checked) continue;
     const std::string sourcePath = list.Item(row).data;
-    list.SetItemCaption(row, app_.Message(msg::kRestoring));
-    Bar().SetText(app_.Message(msg::kRestoringStatus) + sourcePath);
+    list.SetItemCaption(row, app_.Message(MessageId::kRestoring));
+    Bar().SetText(app_.Message(MessageId::kRestoringStatus) + sourcePath);
     const QuarantineResult result = store_.RestoreFile(sourcePath, OriginalFolderOf(sourcePath));
-    list.SetItemCaption(row, app_.Message(Succeeded(result) ? msg::kRestored : msg::kCannotRestore));
+    list.SetItemCaption(row, app_.Message(Succeeded(result) ? MessageId::kRestored : MessageId::kCannotRestore));
     if (NeedsNote(result)) note = sourcePath + ": " + std::string(DescribeQuarantineResult(result));
   }
   if (!note.empty()) Bar().SetText(note);
-  Tell(msg::kAllRestored);
+  Tell(MessageId::kAllRestored);
 }
 
 // Each removal writes the list at once, under its lock, so a task removed here stays removed whatever
 // another program writes after.
 void TForm9::RemoveChecked() {
-  if (!Ask(msg::kRemoveQuestion, /*topmost=*/false)) return;
+  if (!Ask(MessageId::kRemoveQuestion, /*topmost=*/false)) return;
   ListView& list = List();
   std::string note;
   for (int row = 0; row < list.Count(); ++row) {
     if (!list.Item(row).checked) continue;
     const std::string sourcePath = list.Item(row).data;
-    list.SetItemCaption(row, app_.Message(msg::kDeleting));
-    Bar().SetText(app_.Message(msg::kDeletingStatus) + sourcePath);
+    list.SetItemCaption(row, app_.Message(MessageId::kDeleting));
+    Bar().SetText(app_.Message(MessageId::kDeletingStatus) + sourcePath);
     const QuarantineResult result = store_.RemoveQuarantineEntry(sourcePath);
-    list.SetItemCaption(row, app_.Message(result == QuarantineResult::kDone ? msg::kRemoved : msg::kCannotRemove));
+    list.SetItemCaption(
+        row, app_.Message(result == QuarantineResult::kDone ? MessageId::kRemoved : MessageId::kCannotRemove));
     if (NeedsNote(result)) note = sourcePath + ": " + std::string(DescribeQuarantineResult(result));
   }
   if (!note.empty()) Bar().SetText(note);
-  Tell(msg::kAllRemoved);
+  Tell(MessageId::kAllRemoved);
 }
 
 void TForm9::ClearAll() {
-  if (!Ask(msg::kClearQuestion, /*topmost=*/false)) return;
+  if (!Ask(MessageId::kClearQuestion, /*topmost=*/false)) return;
   List().Clear();
   const QuarantineResult result = store_.ClearQuarantine();
   if (!Succeeded(result)) {
@@ -200,7 +179,7 @@ void TForm9::ClearAll() {
     return;
   }
   if (result != QuarantineResult::kDone) Bar().SetText(std::string(DescribeQuarantineResult(result)));
-  TellPlain(msg::kCleared);
+  TellPlain(MessageId::kCleared);
 }
 
 // The chosen file itself stays where it is; the fix or the person deletes it.
@@ -215,15 +194,15 @@ void TForm9::AddChosenFile() {
   // removed it since.
   const QuarantineResult result = store_.QuarantineFile(*chosen, std::string(kHandAddedTask), "");
   if (result == QuarantineResult::kAlreadyQuarantined) {
-    TellPlain(msg::kAlreadyThere);
+    TellPlain(MessageId::kAlreadyInQuarantine);
     return;
   }
   if (Succeeded(result)) {
-    TellPlain(msg::kFileAdded);
+    TellPlain(MessageId::kFileAddedToQuarantine);
     RefreshList();
   } else {
     Bar().SetText(std::string(DescribeQuarantineResult(result)));
-    TellPlain(msg::kCannotAdd);
+    TellPlain(MessageId::kCannotAddToQuarantine);
   }
 }
 

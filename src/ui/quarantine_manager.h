@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "core/message_id.h"
 #include "ui/form.h"
 
 namespace sentrel {
@@ -36,9 +37,9 @@ class TForm9 : public Form {
  private:
   ListView& List();
   StatusBar& Bar();
-  bool Ask(int message, bool topmost);
-  void Tell(int message);
-  void TellPlain(int message);
+  bool Ask(MessageId message, bool topmost);
+  void Tell(MessageId message);
+  void TellPlain(MessageId message);
   // Runs a command unless another one is still running: the store lets window messages
   // run while it copies, so a second click would otherwise start a command inside the first.
   void RunCommand(void (TForm9::*command)());

@@ -42,14 +42,15 @@ void ServicesPage::xpButton12Click() {
     if (other != nullptr) CopyServiceRows(own, *other);
     return;
   }
-  AddServiceListFailureRow(own, app_.Message(111));
-  if (other != nullptr) AddServiceListFailureRow(*other, app_.Message(111));
+  AddServiceListFailureRow(own, app_.Message(MessageId::kCannotGetServiceList));
+  if (other != nullptr) AddServiceListFailureRow(*other, app_.Message(MessageId::kCannotGetServiceList));
 }
 
 void ServicesPage::ChangeSelectedService(bool start) {
   ListView& list = ServiceList();
-  ChangeServiceRowState(app_, form_, nullptr, list, list.SelectedIndex(), start,
-                        {.running = app_.Message(112), .stopped = app_.Message(113)});
+  ChangeServiceRowState(
+      app_, form_, nullptr, list, list.SelectedIndex(), start,
+      {.running = app_.Message(MessageId::kServiceRunning), .stopped = app_.Message(MessageId::kServiceStopped)});
 }
 
 void ServicesPage::xpButton10Click() { ChangeSelectedService(/*start=*/true); }

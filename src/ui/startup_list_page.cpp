@@ -39,8 +39,8 @@ void StartupListPage::Button15Click() {
 
 void StartupListPage::Button14Click() {
   MessageAnswer answer = ShowMainWindowBox(app_, form_,
-                                           {.text = app_.Message(67),
-                                            .caption = app_.Message(28),
+                                           {.text = app_.Message(MessageId::kDeleteValuesQuestion),
+                                            .caption = app_.Message(MessageId::kQuestionCaption),
                                             .icon = MessageIcon::kQuestion,
                                             .buttons = MessageButtons::kYesNo});
   if (answer != MessageAnswer::kYes) return;
@@ -60,14 +60,15 @@ void StartupListPage::Button14Click() {
     switch (DeleteStartupValue(registry, *record)) {
       case StartupValueDeletion::kKeyUnavailable:
         ShowMainWindowBox(app_, form_,
-                          {.text = app_.Message(69) + name + app_.Message(70),
-                           .caption = app_.Message(2),
+                          {.text = app_.Message(MessageId::kKeyValue) + name + app_.Message(MessageId::kDoesNotExist),
+                           .caption = app_.Message(MessageId::kErrorCaption),
                            .icon = MessageIcon::kError});
         break;
       case StartupValueDeletion::kFailed:
-        ShowMainWindowBox(
-            app_, form_,
-            {.text = app_.Message(68) + name + "\r" + data, .caption = app_.Message(2), .icon = MessageIcon::kError});
+        ShowMainWindowBox(app_, form_,
+                          {.text = app_.Message(MessageId::kCannotDeleteValue) + name + "\r" + data,
+                           .caption = app_.Message(MessageId::kErrorCaption),
+                           .icon = MessageIcon::kError});
         break;
       case StartupValueDeletion::kDeleted:
       case StartupValueDeletion::kAlreadyGone:
@@ -75,7 +76,9 @@ void StartupListPage::Button14Click() {
     }
   }
   ShowMainWindowBox(app_, form_,
-                    {.text = app_.Message(71), .caption = app_.Message(23), .icon = MessageIcon::kInformation});
+                    {.text = app_.Message(MessageId::kValuesDeleted),
+                     .caption = app_.Message(MessageId::kInformationCaption),
+                     .icon = MessageIcon::kInformation});
   Button15Click();
 }
 

@@ -37,7 +37,8 @@ void TaskListPage::Button12Click() {
     row.subItems = {""};
     list.AddItem(std::move(row));
   }
-  form_.Get<Label>("Label3").SetCaption(app_.Message(72) + std::to_string(programs.size()) + ").");
+  form_.Get<Label>("Label3").SetCaption(app_.Message(MessageId::kActiveProcesses) + std::to_string(programs.size()) +
+                                        ").");
 
   auto* status = dynamic_cast<StatusBar*>(form_.Find("sb1"));
   WriteProcessSection(app_, programs, [status](const std::string& path) {
@@ -47,8 +48,8 @@ void TaskListPage::Button12Click() {
 
 void TaskListPage::Button11Click() {
   MessageAnswer answer = ShowMainWindowBox(app_, form_,
-                                           {.text = app_.Message(65),
-                                            .caption = app_.Message(28),
+                                           {.text = app_.Message(MessageId::kTerminateQuestion),
+                                            .caption = app_.Message(MessageId::kQuestionCaption),
                                             .icon = MessageIcon::kQuestion,
                                             .buttons = MessageButtons::kYesNo});
   if (answer != MessageAnswer::kYes) return;
@@ -64,7 +65,9 @@ void TaskListPage::Button11Click() {
     // The program may not have ended yet and still hold its file; the person is told.
     if (platform.GetFileSystem().DeleteFile(path)) continue;
     ShowMainWindowBox(app_, form_,
-                      {.text = app_.Message(66) + path, .caption = app_.Message(2), .icon = MessageIcon::kError});
+                      {.text = app_.Message(MessageId::kCannotDeleteProcess) + path,
+                       .caption = app_.Message(MessageId::kErrorCaption),
+                       .icon = MessageIcon::kError});
   }
   Button12Click();
 }

@@ -96,5 +96,28 @@ TEST(MessageTableTest, IndexesOutsideTheTableReadAsEmpty) {
   EXPECT_FALSE(table.Get(198).empty());
 }
 
+// The ids name the entries by their place in the table, the place language files follow.
+TEST(MessageTableTest, IdsNameTheirEntries) {
+  struct Case {
+    MessageId id;
+    int index;
+    const char* text;
+  };
+  const Case cases[] = {
+      {MessageId::kSendingLog, 0, "Sending log..."},
+      {MessageId::kInformationCaption, 23, "Information"},
+      {MessageId::kLastUpdate, 62, "Last Update: "},
+      {MessageId::kRunningProcesses, 73, "Running processes: ("},
+      {MessageId::kWelcome, 178, "Welcome"},
+      {MessageId::kUnusedServicesHeading, MessageTable::kCount - 1, "Services: ("},
+  };
+  const MessageTable table;
+  for (const Case& c : cases) {
+    EXPECT_EQ(static_cast<int>(c.id), c.index);
+    EXPECT_EQ(table.Get(c.id), c.text) << c.index;
+    EXPECT_EQ(MessageTable::BuiltIn(c.id), c.text) << c.index;
+  }
+}
+
 }  // namespace
 }  // namespace sentrel

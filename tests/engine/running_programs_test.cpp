@@ -63,7 +63,8 @@ TEST_F(RunningProgramsTest, TheProcessSectionIsWrittenOnlyWhileAReportIsWritten)
 
   app_.reportInProgress = true;
   WriteProcessSection(app_, programs, [&](const std::string& path) { shown.push_back(path); });
-  EXPECT_EQ(log.Lines(), (std::vector<std::string>{app_.Message(73) + "1)", "C:\\Windows\\notepad.exe", ""}));
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{app_.Message(MessageId::kRunningProcesses) + "1)",
+                                                   "C:\\Windows\\notepad.exe", ""}));
   EXPECT_EQ(shown, (std::vector<std::string>{"C:\\Windows\\notepad.exe"}));
 }
 

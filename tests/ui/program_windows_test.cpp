@@ -115,7 +115,7 @@ TEST_F(ProgramWindowsTest, RefusalSpeaksTheBuiltInTextWhateverTheTable) {
   EXPECT_FALSE(windows_.Create());
 
   ASSERT_EQ(prompter_.Requests().size(), 1u);
-  EXPECT_EQ(prompter_.Requests()[0].text, MessageTable::BuiltIn(61));
+  EXPECT_EQ(prompter_.Requests()[0].text, MessageTable::BuiltIn(MessageId::kUnsupportedWindows));
 }
 
 TEST_F(ProgramWindowsTest, WindowsAreCreatedInTheirOrderAndTheWelcomeWindowComesUpFirst) {
@@ -339,7 +339,7 @@ TEST_F(ProgramWindowsTest, HoverHintsWriteTheFirstPanelAndStay) {
   for (const Case& c : cases) {
     main.ShowPage(c.page);
     ASSERT_TRUE(main.Hover(c.control)) << c.control;
-    EXPECT_EQ(StatusText(0), app_.Message(c.message)) << c.control;
+    EXPECT_EQ(StatusText(0), app_.Messages().Get(c.message)) << c.control;
   }
   // Abort, Fix and Add to Quarantine are disabled at first; once enabled they hint too.
   main.ShowPage(TForm1::kScanPage);
@@ -347,7 +347,7 @@ TEST_F(ProgramWindowsTest, HoverHintsWriteTheFirstPanelAndStay) {
   main.Get<Button>("Button3").SetEnabled(true);
   for (const Case& c : {Case{1, "Button3", 83}, Case{1, "Button2", 84}, Case{1, "xpButton5", 110}}) {
     ASSERT_TRUE(main.Hover(c.control)) << c.control;
-    EXPECT_EQ(StatusText(0), app_.Message(c.message)) << c.control;
+    EXPECT_EQ(StatusText(0), app_.Messages().Get(c.message)) << c.control;
   }
 
   main.ShowPage(TForm1::kDefaultPage);
