@@ -70,11 +70,11 @@ struct RegistryStartupValue {
 
 int ProcessesListing(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream&) {
   std::optional<bool> json = JsonAsked(args);
-  if (!json) return kToolExitUsage;
+  if (!json) return exit_code::kUsage;
   const std::vector<RunningProgram> processes = ListRunningPrograms(platform, ProgramSelection::kEveryProcess);
   if (!*json) {
     for (const RunningProgram& process : processes) out << process.id << '\t' << process.path << '\n';
-    return kToolExitOk;
+    return exit_code::kOk;
   }
   out << '{';
   OpenArray(out, "processes");
@@ -84,12 +84,12 @@ int ProcessesListing(Platform& platform, std::span<const std::string> args, std:
     JsonObject(out).Number("id", process.id).Text("path", process.path);
   }
   out << "\n]}\n";
-  return kToolExitOk;
+  return exit_code::kOk;
 }
 
 int StartupListing(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream&) {
   std::optional<bool> json = JsonAsked(args);
-  if (!json) return kToolExitUsage;
+  if (!json) return exit_code::kUsage;
   std::vector<RegistryStartupValue> values;
   ReadStartupBase(
       platform.GetFileSystem(), platform.GetRegistry(), nullptr,
@@ -107,7 +107,7 @@ int StartupListing(Platform& platform, std::span<const std::string> args, std::o
       out << value.root << '\\' << value.key << '\\' << value.name << '\t' << value.data << '\n';
     out << "Startup folders:\n";
     for (const auto& item : folderItems) out << item.code << '\t' << item.programFile << '\t' << item.command << '\n';
-    return kToolExitOk;
+    return exit_code::kOk;
   }
   out << '{';
   OpenArray(out, "registry");
@@ -124,16 +124,16 @@ int StartupListing(Platform& platform, std::span<const std::string> args, std::o
     JsonObject(out).Text("location", item.code).Text("file", item.programFile).Text("command", item.command);
   }
   out << "\n]}\n";
-  return kToolExitOk;
+  return exit_code::kOk;
 }
 
 int ServicesListing(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   std::optional<bool> json = JsonAsked(args);
-  if (!json) return kToolExitUsage;
+  if (!json) return exit_code::kUsage;
   std::vector<ServiceRow> rows;
   if (!ListServiceRows(platform, nullptr, [&rows](ServiceRow row) { rows.push_back(std::move(row)); })) {
     err << "sentrel-cli: the services cannot be listed (the service manager needs administrator rights)\n";
-    return kToolExitFailure;
+    return exit_code::kReportedError;
   }
   auto column = [](const ServiceRow& row, int index) -> std::string_view {
     return index < static_cast<int>(row.subItems.size()) ? std::string_view(row.subItems[index]) : std::string_view();
@@ -146,7 +146,7 @@ int ServicesListing(Platform& platform, std::span<const std::string> args, std::
       out << row.caption << '\t' << column(row, kServiceStateColumn) << '\t' << column(row, kServiceStartTypeColumn)
           << '\t' << column(row, kServiceKeyNameColumn) << '\t' << column(row, kServicePathColumn) << '\n';
     }
-    return kToolExitOk;
+    return exit_code::kOk;
   }
   out << '{';
   OpenArray(out, "services");
@@ -166,7 +166,7 @@ int ServicesListing(Platform& platform, std::span<const std::string> args, std::
         .Boolean("nonMicrosoft", row.image == kNonMicrosoftServiceImage);
   }
   out << "\n]}\n";
-  return kToolExitOk;
+  return exit_code::kOk;
 }
 
 }  // namespace sentrel

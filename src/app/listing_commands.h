@@ -17,7 +17,7 @@ int ProcessesListing(Platform& platform, std::span<const std::string> args, std:
 // of the user's and the common Startup folders.
 int StartupListing(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err);
 // services [--json]: every Win32 service with its state, start type, key name and path.
-// Exit 1 when the services cannot be listed.
+// An error (exit 2) when the services cannot be listed.
 int ServicesListing(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
 }  // namespace sentrel

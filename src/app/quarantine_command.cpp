@@ -11,8 +11,6 @@
 namespace sentrel {
 namespace {
 
-constexpr int kExitError = 2;
-
 struct QuarantineArguments {
   std::string action;
   std::string path;
@@ -75,21 +73,21 @@ int Report(const QuarantineArguments& args, QuarantineResult result, std::ostrea
     err << "sentrel-cli: quarantine " << args.action << (args.path.empty() ? "" : " ") << args.path << ": " << detail
         << '\n';
   }
-  return ok ? kToolExitOk : kExitError;
+  return ok ? exit_code::kOk : exit_code::kError;
 }
 
 }  // namespace
 
 int QuarantineCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   std::optional<QuarantineArguments> parsed = ParseArguments(args);
-  if (!parsed) return kToolExitUsage;
+  if (!parsed) return exit_code::kUsage;
   QuarantineStore store(platform.GetFileSystem(), platform.GetSystemInfo(), nullptr);
 
   if (parsed->action == "list") {
     const QuarantineListLoad load = store.LoadQuarantineList();
     if (load.unreadable) {
       err << "sentrel-cli: quarantine list: " << DescribeQuarantineResult(QuarantineResult::kListUnreadable) << '\n';
-      return kExitError;
+      return exit_code::kError;
     }
     for (const UnusableQuarantineRecord& record : load.unusable) {
       err << "sentrel-cli: Quarantine.info line " << record.lineNumber << ": the record"
@@ -97,7 +95,7 @@ int QuarantineCommand(Platform& platform, std::span<const std::string> args, std
           << " names no file or no stored copy; it is kept as it is but cannot be used\n";
     }
     WriteList(store.Entries(), parsed->json, out);
-    return kToolExitOk;
+    return exit_code::kOk;
   }
   if (parsed->action == "add")
     return Report(*parsed, store.QuarantineFile(parsed->path, std::string(kHandAddedTask), ""), out, err);

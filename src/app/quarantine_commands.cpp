@@ -12,13 +12,13 @@ namespace {
 
 int Fail(std::ostream& err, const std::string& file, const std::string& message) {
   err << "sentrel-db: " << file << ": " << message << '\n';
-  return kToolExitFailure;
+  return exit_code::kFailure;
 }
 
 }  // namespace
 
 int UnquarantineCommand(std::span<const std::string> args, std::ostream&, std::ostream& err) {
-  if (args.size() != 2) return kToolExitUsage;
+  if (args.size() != 2) return exit_code::kUsage;
   std::ifstream in(std::filesystem::path(args[0]), std::ios::binary);
   if (!in) return Fail(err, args[0], "cannot read the file");
 
@@ -26,7 +26,7 @@ int UnquarantineCommand(std::span<const std::string> args, std::ostream&, std::o
       args[1], [&in](std::ostream& out) { return TransformQuarantineStream(in, out, QuarantineDirection::kRestore); });
   switch (written) {
     case HostWrite::kDone:
-      return kToolExitOk;
+      return exit_code::kOk;
     case HostWrite::kTargetIsFolder:
       return Fail(err, args[1], "is a folder; give the path of the file to write");
     case HostWrite::kFailed:

@@ -21,12 +21,6 @@
 namespace sentrel {
 namespace {
 
-constexpr int kExitClean = 0;
-constexpr int kExitFound = 1;
-// Found, and a remedy asked for did not finish: a file that could not be stored in the quarantine, or
-// something the fix was to remove and did not. Locked hits, left for a person by design, do not count.
-constexpr int kExitIncomplete = 3;
-
 struct ScanArguments {
   bool json = false;
   bool terminate = true;
@@ -210,7 +204,7 @@ void WriteJson(App& app, const MemoryScanView& view, const QuickScanOutcome& out
 int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err,
                 const InterruptRequested& interrupted) {
   std::optional<ScanArguments> parsed = ParseArguments(args);
-  if (!parsed) return kToolExitUsage;
+  if (!parsed) return exit_code::kUsage;
   UnattendedPrompter prompter;
   App app(platform, prompter);
   FileSystem& files = platform.GetFileSystem();
@@ -220,7 +214,7 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
     err << "sentrel-cli: cannot read the signature database " << path;
     if (!load.error.empty()) err << ": " << load.error;
     err << '\n';
-    return kToolExitError;
+    return exit_code::kReportedError;
   }
 
   // Ctrl+C is taken at the pumps the scan and the remedies make between their items,
@@ -273,9 +267,9 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
   } else {
     WriteText(app, outcome, databaseDate, parsed->terminate, remedies, out);
   }
-  if (outcome.aborted || remedies.interrupted) return kExitInterrupted;
-  if (!outcome.found) return kExitClean;
-  return remedies.Complete() ? kExitFound : kExitIncomplete;
+  if (outcome.aborted || remedies.interrupted) return exit_code::kInterrupted;
+  if (!outcome.found) return exit_code::kClean;
+  return remedies.Complete() ? exit_code::kFound : exit_code::kIncomplete;
 }
 
 int FixCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err,

@@ -15,10 +15,6 @@
 
 namespace sentrel {
 
-// The exit code of a scan or fix that Ctrl+C stopped before its end: neither clean nor
-// found, as the machine was not looked at whole.
-inline constexpr int kExitInterrupted = 130;
-
 // Polled between the scan's lines and the remedies' items: true once the person asked the
 // command to stop (Ctrl+C at the console).
 using InterruptRequested = std::function<bool()>;

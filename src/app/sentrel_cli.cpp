@@ -16,13 +16,12 @@
 
 namespace {
 
-using sentrel::kToolExitOk;
-using sentrel::kToolExitUsage;
+namespace exit_code = sentrel::exit_code;
 
 int PrintVersion(std::span<const std::string> args, std::ostream& out, std::ostream&) {
-  if (!args.empty()) return kToolExitUsage;
+  if (!args.empty()) return exit_code::kUsage;
   out << "sentrel-cli " << sentrel::kToolVersion << '\n';
-  return kToolExitOk;
+  return exit_code::kOk;
 }
 
 // The listings of the live machine, each on its own Win32 platform.
@@ -33,7 +32,7 @@ int OnThisMachine(std::span<const std::string> args, std::ostream& out, std::ost
 }
 
 // The scan and the fix on the live machine, with Ctrl+C made a request to stop between
-// two items: the command says where it stopped and exits with kExitInterrupted.
+// two items: the command says where it stopped and exits with exit_code::kInterrupted.
 template <int (*Command)(sentrel::Platform&, std::span<const std::string>, std::ostream&, std::ostream&,
                          const sentrel::InterruptRequested&)>
 int StoppableOnThisMachine(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -64,10 +63,6 @@ constexpr sentrel::ToolCommand kCommands[] = {
 
 int main(int argc, char** argv) {
   std::vector<std::string> commandLine(argv + 1, argv + argc);
-  int code = sentrel::DispatchToolCommand("sentrel-cli", kCommands, commandLine, std::cout, std::cerr);
-  if (!std::cout.flush()) {
-    std::cerr << "sentrel-cli: cannot write the output\n";
-    return sentrel::kToolExitFailure;
-  }
-  return code;
+  const int code = sentrel::DispatchToolCommand("sentrel-cli", kCommands, commandLine, std::cout, std::cerr);
+  return sentrel::FinishToolOutput("sentrel-cli", code, exit_code::kError, std::cout, std::cerr);
 }

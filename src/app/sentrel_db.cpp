@@ -13,19 +13,18 @@
 
 namespace {
 
-using sentrel::kToolExitOk;
-using sentrel::kToolExitUsage;
+namespace exit_code = sentrel::exit_code;
 
 int PrintVersion(std::span<const std::string> args, std::ostream& out, std::ostream&) {
-  if (!args.empty()) return kToolExitUsage;
+  if (!args.empty()) return exit_code::kUsage;
   out << "sentrel-db " << sentrel::kToolVersion << '\n';
-  return kToolExitOk;
+  return exit_code::kOk;
 }
 
 int PrintMessages(std::span<const std::string> args, std::ostream& out, std::ostream&) {
-  if (!args.empty()) return kToolExitUsage;
+  if (!args.empty()) return exit_code::kUsage;
   sentrel::WriteMessageListing(sentrel::MessageTable(), out);
-  return kToolExitOk;
+  return exit_code::kOk;
 }
 
 // Commands that live in other modules declare their handler in that module's header
@@ -47,11 +46,6 @@ constexpr sentrel::ToolCommand kCommands[] = {
 
 int main(int argc, char** argv) {
   std::vector<std::string> commandLine(argv + 1, argv + argc);
-  int code = sentrel::DispatchToolCommand("sentrel-db", kCommands, commandLine, std::cout, std::cerr);
-  // A full disk or a closed pipe must not pass for a complete listing.
-  if (!std::cout.flush()) {
-    std::cerr << "sentrel-db: cannot write the output\n";
-    return sentrel::kToolExitFailure;
-  }
-  return code;
+  const int code = sentrel::DispatchToolCommand("sentrel-db", kCommands, commandLine, std::cout, std::cerr);
+  return sentrel::FinishToolOutput("sentrel-db", code, exit_code::kFailure, std::cout, std::cerr);
 }

@@ -32,22 +32,28 @@ int DispatchToolCommand(std::string_view toolName, std::span<const ToolCommand> 
                         std::span<const std::string> commandLine, std::ostream& out, std::ostream& err) {
   if (commandLine.empty()) {
     WriteToolUsage(toolName, commands, err);
-    return kToolExitUsage;
+    return exit_code::kUsage;
   }
   const std::string& name = commandLine.front();
   if (name == "--help" || name == "-h") {
     WriteToolUsage(toolName, commands, out);
-    return kToolExitOk;
+    return exit_code::kOk;
   }
   const ToolCommand* command = FindCommand(commands, name);
   if (command == nullptr) {
     err << toolName << ": unknown command \"" << name << "\" (" << toolName << " --help lists the commands)\n";
-    return kToolExitUsage;
+    return exit_code::kUsage;
   }
   int code = command->run(commandLine.subspan(1), out, err);
-  if (code == kToolExitError) return kToolExitUsage;
-  if (code == kToolExitUsage) err << "usage: " << toolName << ' ' << Synopsis(*command) << '\n';
+  if (code == exit_code::kReportedError) return exit_code::kError;
+  if (code == exit_code::kUsage) err << "usage: " << toolName << ' ' << Synopsis(*command) << '\n';
   return code;
+}
+
+int FinishToolOutput(std::string_view toolName, int code, int errorCode, std::ostream& out, std::ostream& err) {
+  if (out.flush()) return code;
+  err << toolName << ": cannot write the output\n";
+  return errorCode;
 }
 
 }  // namespace sentrel

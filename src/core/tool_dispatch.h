@@ -7,17 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/exit_codes.h"
+
 namespace sentrel {
 
-inline constexpr int kToolExitOk = 0;
-inline constexpr int kToolExitFailure = 1;
-inline constexpr int kToolExitUsage = 2;
-// What a handler returns for an error it has already reported that is not about its
-// arguments (a file it cannot read): the tool exits with kToolExitUsage's code, 2,
-// without the usage line.
-inline constexpr int kToolExitError = -2;
-
-// Gets the arguments after the command name. Returns kToolExitUsage for arguments it
+// Gets the arguments after the command name. Returns exit_code::kUsage for arguments it
 // cannot use (after writing a one-line error to err, if it has more to say than the
 // command's usage line, which the dispatcher writes).
 using ToolHandler = int (*)(std::span<const std::string> args, std::ostream& out, std::ostream& err);
@@ -35,5 +29,11 @@ int DispatchToolCommand(std::string_view toolName, std::span<const ToolCommand> 
                         std::span<const std::string> commandLine, std::ostream& out, std::ostream& err);
 
 void WriteToolUsage(std::string_view toolName, std::span<const ToolCommand> commands, std::ostream& out);
+
+// The tool's exit code once its output is flushed: when standard output cannot be written
+// (a full disk, a closed pipe) it says so on err and answers errorCode, the tool's own
+// code for an error, whatever the command answered, so that a script never takes a listing
+// or a scan it did not get for a result.
+int FinishToolOutput(std::string_view toolName, int code, int errorCode, std::ostream& out, std::ostream& err);
 
 }  // namespace sentrel

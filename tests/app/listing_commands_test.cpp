@@ -52,9 +52,9 @@ class ListingCommandsTest : public testing::Test {
 };
 
 TEST_F(ListingCommandsTest, ProcessesAsTextAndAsJson) {
-  ASSERT_EQ(Run(ProcessesListing, {}), kToolExitOk);
+  ASSERT_EQ(Run(ProcessesListing, {}), exit_code::kOk);
   EXPECT_EQ(out_.str(), "0\tSystem Idle Process\n4242\tC:\\Program Files\\T\xE9st\\tool.exe\n");
-  ASSERT_EQ(Run(ProcessesListing, {"--json"}), kToolExitOk);
+  ASSERT_EQ(Run(ProcessesListing, {"--json"}), exit_code::kOk);
   EXPECT_EQ(out_.str(),
             "{\"processes\": [\n"
             "  {\"id\": 0, \"path\": \"System Idle Process\"},\n"
@@ -73,14 +73,14 @@ TEST_F(ListingCommandsTest, StartupValuesAndFolderItems) {
       << error;
   const std::string folder = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Startup\\run.bat";
 
-  ASSERT_EQ(Run(StartupListing, {}), kToolExitOk);
+  ASSERT_EQ(Run(StartupListing, {}), exit_code::kOk);
   EXPECT_EQ(out_.str(),
             "Registry:\n"
             "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Tray\t\"C:\\Tray\\tray.exe\" /min\n"
             "Startup folders:\n"
             "LM\t" +
                 folder + "\t" + folder + "\n");
-  ASSERT_EQ(Run(StartupListing, {"--json"}), kToolExitOk);
+  ASSERT_EQ(Run(StartupListing, {"--json"}), exit_code::kOk);
   EXPECT_NE(out_.str().find("{\"root\": \"HKEY_CURRENT_USER\", \"key\": "
                             "\"Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Run\", \"name\": \"Tray\", "
                             "\"data\": \"\\\"C:\\\\Tray\\\\tray.exe\\\" /min\"}"),
@@ -90,10 +90,10 @@ TEST_F(ListingCommandsTest, StartupValuesAndFolderItems) {
 }
 
 TEST_F(ListingCommandsTest, ServicesWithTheirFailures) {
-  ASSERT_EQ(Run(ServicesListing, {}), kToolExitOk);
+  ASSERT_EQ(Run(ServicesListing, {}), exit_code::kOk);
   EXPECT_EQ(out_.str(),
             "Agent\tRunning\tManual\tagent\tC:\\Agent\\agent.exe -s\nBroken\t\t\t\tCan not get information!\n");
-  ASSERT_EQ(Run(ServicesListing, {"--json"}), kToolExitOk);
+  ASSERT_EQ(Run(ServicesListing, {"--json"}), exit_code::kOk);
   EXPECT_EQ(out_.str(),
             "{\"services\": [\n"
             "  {\"name\": \"Agent\", \"keyName\": \"agent\", \"state\": \"Running\", \"startType\": \"Manual\", "
@@ -102,15 +102,15 @@ TEST_F(ListingCommandsTest, ServicesWithTheirFailures) {
             "]}\n");
 
   machine_.ServiceTable().FailEnumerate(true);
-  EXPECT_EQ(Run(ServicesListing, {"--json"}), kToolExitFailure);
+  EXPECT_EQ(Run(ServicesListing, {"--json"}), exit_code::kReportedError);
   EXPECT_EQ(out_.str(), "");
   EXPECT_NE(err_.str().find("administrator"), std::string::npos);
 }
 
 TEST_F(ListingCommandsTest, ArgumentsTheListingsDoNotTakeAreAUsageError) {
   for (Listing listing : {Listing(ProcessesListing), Listing(StartupListing), Listing(ServicesListing)}) {
-    EXPECT_EQ(Run(listing, {"--xml"}), kToolExitUsage);
-    EXPECT_EQ(Run(listing, {"--json", "--json"}), kToolExitUsage);
+    EXPECT_EQ(Run(listing, {"--xml"}), exit_code::kUsage);
+    EXPECT_EQ(Run(listing, {"--json", "--json"}), exit_code::kUsage);
     EXPECT_EQ(out_.str(), "");
   }
 }

@@ -42,10 +42,10 @@ class QuarantineCommandTest : public testing::Test {
 
 TEST_F(QuarantineCommandTest, AddListRestoreRemoveAndClear) {
   EXPECT_EQ(Command({"list"}).out, "");
-  EXPECT_EQ(Command({"add", kFile}).code, kToolExitOk);
+  EXPECT_EQ(Command({"add", kFile}).code, exit_code::kOk);
 
   const CommandRun list = Command({"list"});
-  EXPECT_EQ(list.code, kToolExitOk);
+  EXPECT_EQ(list.code, exit_code::kOk);
   EXPECT_EQ(list.out.substr(0, list.out.find('\t', std::string(kFile).size() + 1)), std::string(kFile) + "\tUnknown");
   const CommandRun json = Command({"list", "--json"});
   EXPECT_NE(json.out.find("\"source\": \"C:\\\\Windows\\\\Temp\\\\dropper.exe\""), std::string::npos) << json.out;
@@ -53,23 +53,23 @@ TEST_F(QuarantineCommandTest, AddListRestoreRemoveAndClear) {
 
   // Restoring puts the file back where it came from, over whatever stands there now.
   ASSERT_TRUE(machine_.Files().PutFile(kFile, "changed since"));
-  EXPECT_EQ(Command({"restore", kFile}).code, kToolExitOk);
+  EXPECT_EQ(Command({"restore", kFile}).code, exit_code::kOk);
   EXPECT_EQ(machine_.Files().ReadFile(kFile), std::optional<std::string>(kProgramBody));
   EXPECT_EQ(Command({"list"}).out, "");
 
-  EXPECT_EQ(Command({"add", kFile}).code, kToolExitOk);
-  EXPECT_EQ(Command({"remove", kFile}).code, kToolExitOk);
+  EXPECT_EQ(Command({"add", kFile}).code, exit_code::kOk);
+  EXPECT_EQ(Command({"remove", kFile}).code, exit_code::kOk);
   EXPECT_EQ(Command({"list"}).out, "");
   EXPECT_TRUE(IsFilePresent(machine_.Files(), kFile)) << "forgetting a stored copy leaves the file alone";
 
-  EXPECT_EQ(Command({"add", kFile}).code, kToolExitOk);
+  EXPECT_EQ(Command({"add", kFile}).code, exit_code::kOk);
   EXPECT_EQ(Command({"clear", "--json"}).out,
             "{\"action\": \"clear\", \"path\": \"\", \"ok\": true, \"result\": \"done\"}\n");
   EXPECT_EQ(Command({"list"}).out, "");
 }
 
 TEST_F(QuarantineCommandTest, RefusalsAndFailuresExitWithTwo) {
-  ASSERT_EQ(Command({"add", kFile}).code, kToolExitOk);
+  ASSERT_EQ(Command({"add", kFile}).code, exit_code::kOk);
   const struct {
     std::vector<std::string> args;
     std::string error;
@@ -86,7 +86,7 @@ TEST_F(QuarantineCommandTest, RefusalsAndFailuresExitWithTwo) {
   }
   for (const std::vector<std::string>& usage :
        {std::vector<std::string>{}, {"list", "extra"}, {"restore"}, {"purge"}, {"add", "a", "b"}}) {
-    EXPECT_EQ(Command(usage).code, kToolExitUsage);
+    EXPECT_EQ(Command(usage).code, exit_code::kUsage);
   }
 }
 
@@ -94,12 +94,12 @@ TEST_F(QuarantineCommandTest, RefusalsAndFailuresExitWithTwo) {
 // Quarantine.info cannot be updated afterwards; its entry and stored copy stay for the next try.
 TEST_F(QuarantineCommandTest, RestoreWhoseListCannotBeWrittenSaysWhatHappened) {
   const std::string listFile = machine_.Files().ProgramFolder() + "Quarantine.info";
-  ASSERT_EQ(Command({"add", kFile}).code, kToolExitOk);
+  ASSERT_EQ(Command({"add", kFile}).code, exit_code::kOk);
   ASSERT_TRUE(machine_.Files().DeleteFile(kFile));
   machine_.Files().LockFile(listFile);
 
   const CommandRun restore = Command({"restore", kFile});
-  EXPECT_EQ(restore.code, kToolExitOk);
+  EXPECT_EQ(restore.code, exit_code::kOk);
   EXPECT_EQ(machine_.Files().ReadFile(kFile), std::optional<std::string>(kProgramBody));
   const std::string said =
       "restored, but Quarantine.info was not updated: it cannot be written; the entry and its "
@@ -110,7 +110,7 @@ TEST_F(QuarantineCommandTest, RestoreWhoseListCannotBeWrittenSaysWhatHappened) {
   machine_.Files().UnlockFile(listFile);
   EXPECT_EQ(Command({"list"}).out.substr(0, std::string(kFile).size()), kFile);
   const CommandRun again = Command({"restore", kFile});
-  EXPECT_EQ(again.code, kToolExitOk);
+  EXPECT_EQ(again.code, exit_code::kOk);
   EXPECT_EQ(again.err, "");
   EXPECT_EQ(Command({"list"}).out, "");
 }

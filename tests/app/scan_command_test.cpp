@@ -101,7 +101,7 @@ TEST_F(ScanCommandTest, CtrlCStopsTheScanBetweenNamesAndSaysWhere) {
   };
   for (const StopCase& c : cases) {
     int polls = 0;
-    EXPECT_EQ(Run(c.args, [&polls, &c] { return ++polls >= c.pressedAtPoll; }), kExitInterrupted) << c.expected;
+    EXPECT_EQ(Run(c.args, [&polls, &c] { return ++polls >= c.pressedAtPoll; }), exit_code::kInterrupted) << c.expected;
     EXPECT_NE(out_.str().find(c.expected), std::string::npos) << out_.str();
     EXPECT_LT(polls, c.pressedAtPoll + 10) << "the scan stops at once";
     EXPECT_TRUE(machine_.Files().Attributes(found).has_value()) << "nothing is removed";
@@ -121,7 +121,7 @@ TEST_F(ScanCommandTest, CtrlCDuringTheQuarantineKeepsTheFixFromStarting) {
   const std::string list = machine_.Files().ProgramFolder() + "Quarantine.info";
   // Pressed once the first file is in the quarantine: the second one's copy takes it.
   const int code = Run({"--quarantine", "--fix"}, [&] { return machine_.Files().Attributes(list).has_value(); });
-  EXPECT_EQ(code, kExitInterrupted);
+  EXPECT_EQ(code, exit_code::kInterrupted);
   EXPECT_NE(out_.str().find("Quarantined: 2\nInterrupted: Ctrl+C stopped the remedies before their end\n"),
             std::string::npos)
       << out_.str();
@@ -131,12 +131,12 @@ TEST_F(ScanCommandTest, CtrlCDuringTheQuarantineKeepsTheFixFromStarting) {
 
 // Both exit 2; only the arguments it cannot use bring the usage line.
 TEST_F(ScanCommandTest, DatabaseThatCannotBeReadIsAnError) {
-  EXPECT_EQ(Run({}), kToolExitError);
+  EXPECT_EQ(Run({}), exit_code::kReportedError);
   EXPECT_NE(err_.str().find("cannot read the signature database"), std::string::npos);
   Pack(kSource, "C:\\Elsewhere\\files.dat");
   EXPECT_EQ(Run({"--database", "C:\\Elsewhere\\files.dat"}), 0);
-  EXPECT_EQ(Run({"--database"}), kToolExitUsage);
-  EXPECT_EQ(Run({"--bogus"}), kToolExitUsage);
+  EXPECT_EQ(Run({"--database"}), exit_code::kUsage);
+  EXPECT_EQ(Run({"--bogus"}), exit_code::kUsage);
 }
 
 }  // namespace

@@ -176,8 +176,8 @@ TEST_F(ScanRemedyCommandTest, FixCommandScansThenFixes) {
 }
 
 TEST_F(ScanRemedyCommandTest, RemediesCannotRunWithoutEndingPrograms) {
-  EXPECT_EQ(Run({"--fix", "--no-terminate"}), kToolExitUsage);
-  EXPECT_EQ(Run({"--no-terminate", "--quarantine"}), kToolExitUsage);
+  EXPECT_EQ(Run({"--fix", "--no-terminate"}), exit_code::kUsage);
+  EXPECT_EQ(Run({"--no-terminate", "--quarantine"}), exit_code::kUsage);
   EXPECT_TRUE(IsFilePresent(machine_.Files(), dropper_));
 }
 
