@@ -3,11 +3,11 @@
 // /proc/self/status tells it. Header only: each benchmark is one program.
 #pragma once
 
-#include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fstream>
 #include <map>

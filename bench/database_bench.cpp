@@ -13,19 +13,6 @@
 // Blocks of a megabyte and more come straight from the system on both sides, as in a program's first
 // load: otherwise the allocator's moving threshold hands one side pages that are already mapped and the
 // other fresh ones, whichever ran first. Exits with 1 when a ratio misses its target.
-#include <benchmark/benchmark.h>
-#include <bzlib.h>
-#include <malloc.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "bench_support.h"
 #include "db/bzip2_container.h"
 #include "db/scrambler.h"
@@ -33,6 +20,19 @@
 #include "db/signature_line.h"
 #include "paths/folder_macros.h"
 #include "platform/sim/sim_machine.h"
+
+#include <bzlib.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -4,21 +4,21 @@
 // and each one's best round counts. Throughput is taken over the thread's CPU time (the kernel's time
 // serving the mapping's page faults included), which other programs on a busy machine disturb less than
 // the wall clock. Exits with 1 when a ratio misses its target, so a script can tell.
-#include <benchmark/benchmark.h>
-#include <openssl/evp.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
-
 #include "bench_support.h"
 #include "crypto/md5.h"
 #include "paths/file_info.h"
 #include "platform/sim/sim_machine.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <openssl/evp.h>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -7,24 +7,23 @@
 //
 // --file_mib=N sets the size of the quarantined file (default 256).
 #define OPENSSL_SUPPRESS_DEPRECATED  // BF_* is OpenSSL's deprecated low-level interface; here only
-#include <benchmark/benchmark.h>
-#include <openssl/blowfish.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <map>
-#include <string>
-#include <vector>
-
 #include "bench_support.h"
 #include "crypto/blowfish.h"
 #include "crypto/ripemd256.h"
 #include "platform/sim/sim_machine.h"
 #include "remedy/quarantine_cipher.h"
 #include "remedy/quarantine_store.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <openssl/blowfish.h>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -13,6 +13,19 @@
 //
 // Both sides run in alternating rounds and each one's best round counts, on the thread's CPU time (the
 // kernel's time serving the file system calls included). Exits with 1 when a ratio misses its target.
+#include "bench_support.h"
+#include "core/scripted_prompter.h"
+#include "crypto/md5.h"
+#include "db/name_range.h"
+#include "db/signature_reader.h"
+#include "engine/app.h"
+#include "paths/file_info.h"
+#include "platform/sim/sim_machine.h"
+#include "scan/quick_scan.h"
+#include "scan/scan_view.h"
+#include "scan/startup_process_index.h"
+#include "scan/wildcard_list.h"
+
 #include <malloc.h>
 #include <time.h>
 
@@ -23,19 +36,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "bench_support.h"
-#include "core/scripted_prompter.h"
-#include "crypto/md5.h"
-#include "db/signature_reader.h"
-#include "engine/app.h"
-#include "paths/file_info.h"
-#include "platform/sim/sim_machine.h"
-#include "db/name_range.h"
-#include "scan/quick_scan.h"
-#include "scan/scan_view.h"
-#include "scan/startup_process_index.h"
-#include "scan/wildcard_list.h"
 
 namespace {
 

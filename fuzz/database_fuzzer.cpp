@@ -8,13 +8,13 @@
 // before scrambling, so the fuzzer reaches the parser directly; clear: as the file's
 // bytes as they lie on the disk. Bit 1 set: the text is also scanned.
 #include "core/scripted_prompter.h"
+#include "db/name_range.h"
 #include "db/scrambler.h"
 #include "db/signature_database.h"
 #include "db/signature_lint.h"
 #include "db/signature_reader.h"
 #include "paths/system_folders.h"
 #include "platform/sim/sim_machine.h"
-#include "db/name_range.h"
 #include "scan/quick_scan.h"
 #include "scan/scan_context.h"
 #include "scan/scan_view.h"

@@ -1,8 +1,5 @@
 #include "app/listing_commands.h"
 
-#include <optional>
-#include <vector>
-
 #include "core/json_text.h"
 #include "core/tool_dispatch.h"
 #include "engine/running_programs.h"
@@ -10,6 +7,9 @@
 #include "sysinfo/service_control.h"
 #include "sysinfo/startup_base.h"
 #include "sysinfo/startup_programs.h"
+
+#include <optional>
+#include <vector>
 
 namespace sentrel {
 

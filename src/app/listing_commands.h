@@ -2,11 +2,11 @@
 // as text for a person or, with "--json", as JSON for scripts.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <ostream>
 #include <span>
 #include <string>
-
-#include "platform/platform.h"
 
 namespace sentrel {
 

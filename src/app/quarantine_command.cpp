@@ -1,12 +1,12 @@
 #include "app/quarantine_command.h"
 
-#include <optional>
-#include <string_view>
-#include <vector>
-
 #include "core/json_text.h"
 #include "core/tool_dispatch.h"
 #include "remedy/quarantine_store.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace sentrel {
 namespace {

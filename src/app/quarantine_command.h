@@ -3,11 +3,11 @@
 // JSON object. Exit 0 when done, 2 when the store refuses or fails.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <ostream>
 #include <span>
 #include <string>
-
-#include "platform/platform.h"
 
 namespace sentrel {
 

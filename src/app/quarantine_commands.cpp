@@ -1,11 +1,11 @@
 #include "app/quarantine_commands.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "app/host_file_output.h"
 #include "core/tool_dispatch.h"
 #include "remedy/quarantine_cipher.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace sentrel {
 namespace {

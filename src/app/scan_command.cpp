@@ -1,11 +1,5 @@
 #include "app/scan_command.h"
 
-#include <algorithm>
-#include <chrono>
-#include <optional>
-#include <thread>
-#include <vector>
-
 #include "core/json_text.h"
 #include "core/prompter.h"
 #include "core/tool_dispatch.h"
@@ -17,6 +11,12 @@
 #include "remedy/quarantine_store.h"
 #include "scan/quick_scan.h"
 #include "scan/scan_view.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace sentrel {
 namespace {

@@ -6,12 +6,12 @@
 // 130 when Ctrl+C stopped it (as a shell reports a command that Ctrl+C ended).
 #pragma once
 
+#include "platform/platform.h"
+
 #include <functional>
 #include <ostream>
 #include <span>
 #include <string>
-
-#include "platform/platform.h"
 
 namespace sentrel {
 

@@ -1,11 +1,6 @@
 // sentrel-cli: the console front end for administrators and scripts. Its commands
 // (scan, fix, quarantine, report, update, startup, services, processes) take one row
 // each in the table below as the engine grows them.
-#include <iostream>
-#include <span>
-#include <string>
-#include <vector>
-
 #include "app/listing_commands.h"
 #include "app/quarantine_command.h"
 #include "app/scan_command.h"
@@ -13,6 +8,11 @@
 #include "core/version.h"
 #include "platform/console_interrupt.h"
 #include "platform/win32/win32_platform.h"
+
+#include <iostream>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,15 +1,15 @@
 // sentrel-db: the maintainer's tool for the program's data files.
-#include <iostream>
-#include <span>
-#include <string>
-#include <vector>
-
 #include "app/db_file_commands.h"
 #include "app/quarantine_commands.h"
 #include "core/message_listing.h"
 #include "core/message_table.h"
 #include "core/tool_dispatch.h"
 #include "core/version.h"
+
+#include <iostream>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,14 +1,14 @@
 // sentrel.exe: the program's entry. Under the name of a downloaded upgrade it only hands
 // over to the new version; otherwise it creates the windows in their order and runs
 // them until the first window closes.
-#include <chrono>
-#include <thread>
-
 #include "engine/app.h"
 #include "engine/program_entry.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/program_windows.h"
 #include "ui/win32/win32_ui.h"
+
+#include <chrono>
+#include <thread>
 
 int main() {
   sentrel::Win32Platform platform;

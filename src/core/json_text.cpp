@@ -1,8 +1,8 @@
 #include "core/json_text.h"
 
-#include <cstdio>
-
 #include "core/text.h"
+
+#include <cstdio>
 
 namespace sentrel {
 

@@ -1,9 +1,9 @@
 // The message table as text, one entry a line: the index, a tab and the escaped text.
 #pragma once
 
-#include <ostream>
-
 #include "core/message_table.h"
+
+#include <ostream>
 
 namespace sentrel {
 

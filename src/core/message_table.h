@@ -3,10 +3,10 @@
 // index. A language file may replace most entries, the rest keep their built-in English texts.
 #pragma once
 
+#include "core/message_id.h"
+
 #include <array>
 #include <string>
-
-#include "core/message_id.h"
 
 namespace sentrel {
 

@@ -9,13 +9,13 @@
 // left it is a problem and counts as cancelled.
 #pragma once
 
+#include "core/prompter.h"
+
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "core/prompter.h"
 
 namespace sentrel {
 

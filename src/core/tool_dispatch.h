@@ -2,12 +2,12 @@
 // argument synopsis, one line of help and a handler. A new command is one table row.
 #pragma once
 
+#include "core/exit_codes.h"
+
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "core/exit_codes.h"
 
 namespace sentrel {
 

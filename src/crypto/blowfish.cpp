@@ -1,8 +1,8 @@
 #include "crypto/blowfish.h"
 
-#include <cassert>
-
 #include "crypto/blowfish_tables.h"
+
+#include <cassert>
 
 namespace sentrel {
 

@@ -1,13 +1,13 @@
 // MD5 message digest (RFC 1321), the digest of file contents in reports, the index and signatures.
 #pragma once
 
+#include "crypto/md4_family_blocks.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "crypto/md4_family_blocks.h"
 
 namespace sentrel {
 

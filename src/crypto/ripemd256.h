@@ -1,13 +1,13 @@
 // RIPEMD-256 message digest (Dobbertin, Bosselaers, Preneel), which derives the quarantine's cipher key.
 #pragma once
 
+#include "crypto/md4_family_blocks.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "crypto/md4_family_blocks.h"
 
 namespace sentrel {
 

@@ -2,12 +2,12 @@
 // database, and compression for the maintainer's tool.
 #pragma once
 
+#include "db/memory_stream.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "db/memory_stream.h"
 
 namespace sentrel {
 

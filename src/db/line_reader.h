@@ -1,12 +1,12 @@
 // Reading a memory stream line by line, as every reader of the data files does.
 #pragma once
 
+#include "db/memory_stream.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "db/memory_stream.h"
 
 namespace sentrel {
 

@@ -1,12 +1,12 @@
 #include "db/name_range.h"
 
+#include "core/text.h"
+#include "db/delimited_fields.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
-
-#include "core/text.h"
-#include "db/delimited_fields.h"
 
 namespace sentrel {
 namespace {

@@ -2,11 +2,11 @@
 // the database date and the partial update read line by line from its start.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "db/memory_stream.h"
 #include "platform/file_system.h"
+
+#include <string>
+#include <string_view>
 
 namespace sentrel {
 

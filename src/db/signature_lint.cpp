@@ -1,12 +1,12 @@
 #include "db/signature_lint.h"
 
-#include <cstdint>
-#include <string>
-
 #include "db/line_reader.h"
+#include "db/name_range.h"
 #include "db/signature_line.h"
 #include "db/signature_reader.h"
-#include "db/name_range.h"
+
+#include <cstdint>
+#include <string>
 
 namespace sentrel {
 namespace {

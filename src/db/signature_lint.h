@@ -2,10 +2,10 @@
 // how they look to the person who wrote them.
 #pragma once
 
+#include "db/database_source.h"
+
 #include <string_view>
 #include <vector>
-
-#include "db/database_source.h"
 
 namespace sentrel {
 

@@ -2,16 +2,16 @@
 // folder that the signature lines after them are relative to.
 #pragma once
 
+#include "db/signature_database.h"
+#include "db/signature_line.h"
+#include "paths/folder_macros.h"
+#include "paths/system_folders.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "db/signature_database.h"
-#include "db/signature_line.h"
-#include "paths/folder_macros.h"
-#include "paths/system_folders.h"
 
 namespace sentrel {
 

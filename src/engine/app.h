@@ -5,9 +5,9 @@
 // program-wide objects to the layer of their own level.
 #pragma once
 
-#include <functional>
-
 #include "scan/scan_context.h"
+
+#include <functional>
 
 namespace sentrel {
 

@@ -3,12 +3,12 @@
 // it and ends, so that the new version replaces the old one.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/platform.h"
 
 namespace sentrel {
 

@@ -3,12 +3,12 @@
 // for both, so the window, the console and the report cannot come to list different things.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/platform.h"
 
 namespace sentrel {
 

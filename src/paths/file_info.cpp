@@ -1,9 +1,9 @@
 #include "paths/file_info.h"
 
+#include "crypto/md5.h"
+
 #include <optional>
 #include <vector>
-
-#include "crypto/md5.h"
 
 namespace sentrel {
 

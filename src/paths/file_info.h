@@ -1,10 +1,10 @@
 // Facts about a file that reports, the index and the scan all ask for.
 #pragma once
 
+#include "platform/file_system.h"
+
 #include <cstdint>
 #include <string>
-
-#include "platform/file_system.h"
 
 namespace sentrel {
 

@@ -2,11 +2,11 @@
 // index, into the path of the file it starts.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "paths/system_folders.h"
 #include "platform/file_system.h"
+
+#include <string>
+#include <string_view>
 
 namespace sentrel {
 

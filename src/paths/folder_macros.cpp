@@ -1,11 +1,11 @@
 #include "paths/folder_macros.h"
 
+#include "platform/shell.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
-
-#include "platform/shell.h"
 
 namespace sentrel {
 namespace {

@@ -2,12 +2,12 @@
 // Windows keeps in different places on every machine.
 #pragma once
 
+#include "paths/system_folders.h"
+
 #include <array>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "paths/system_folders.h"
 
 namespace sentrel {
 

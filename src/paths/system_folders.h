@@ -3,11 +3,11 @@
 // would otherwise ask for every one of them twice per signature line.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <array>
 #include <optional>
 #include <string>
-
-#include "platform/platform.h"
 
 namespace sentrel {
 

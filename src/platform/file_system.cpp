@@ -1,8 +1,8 @@
 #include "platform/file_system.h"
 
-#include <algorithm>
-
 #include "core/text.h"
+
+#include <algorithm>
 
 namespace sentrel {
 namespace {

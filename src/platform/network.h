@@ -1,14 +1,14 @@
 // The network part of the platform: HTTP downloads into a file and one multipart POST.
 #pragma once
 
+#include "platform/file_system.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/file_system.h"
 
 namespace sentrel {
 

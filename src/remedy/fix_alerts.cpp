@@ -1,8 +1,5 @@
 #include "remedy/fix_alerts.h"
 
-#include <cstdio>
-#include <string_view>
-
 #include "core/text.h"
 #include "paths/file_info.h"
 #include "platform/file_system.h"
@@ -13,6 +10,9 @@
 #include "scan/scan_view.h"
 #include "sysinfo/process_list.h"
 #include "sysinfo/startup_entries.h"
+
+#include <cstdio>
+#include <string_view>
 
 namespace sentrel {
 namespace {

@@ -1,7 +1,5 @@
 #include "remedy/quarantine_alerts.h"
 
-#include <string>
-
 #include "core/text.h"
 #include "paths/file_info.h"
 #include "remedy/alert_selection.h"
@@ -9,6 +7,8 @@
 #include "scan/scan_context.h"
 #include "scan/scan_view.h"
 #include "sysinfo/process_list.h"
+
+#include <string>
 
 namespace sentrel {
 namespace {}  // namespace

@@ -2,12 +2,12 @@
 // the quarantine, ending its programs first, and then offers the fix. Nothing is deleted.
 #pragma once
 
+#include "remedy/quarantine_store.h"
+#include "scan/alert_list.h"
+
 #include <functional>
 #include <optional>
 #include <vector>
-
-#include "remedy/quarantine_store.h"
-#include "scan/alert_list.h"
 
 namespace sentrel {
 

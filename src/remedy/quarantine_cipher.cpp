@@ -1,10 +1,10 @@
 #include "remedy/quarantine_cipher.h"
 
-#include <array>
-#include <cassert>
-
 #include "crypto/blowfish.h"
 #include "crypto/ripemd256.h"
+
+#include <array>
+#include <cassert>
 
 namespace sentrel {
 namespace {

@@ -1,10 +1,10 @@
 #include "remedy/quarantine_store.h"
 
+#include "core/text.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-
-#include "core/text.h"
 
 namespace sentrel {
 namespace {

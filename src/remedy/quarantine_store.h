@@ -3,17 +3,17 @@
 // The quarantine manager window and quarantine from scan results drive it, on the user-interface thread.
 #pragma once
 
+#include "platform/file_system.h"
+#include "platform/system_info.h"
+#include "remedy/quarantine_cipher.h"
+#include "remedy/quarantine_list.h"
+
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/file_system.h"
-#include "platform/system_info.h"
-#include "remedy/quarantine_cipher.h"
-#include "remedy/quarantine_list.h"
 
 namespace sentrel {
 

@@ -3,13 +3,13 @@
 // helper objects, shell execute hooks, AppInit DLLs and uninstall commands.
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "paths/system_folders.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace sentrel {
 

@@ -1,8 +1,8 @@
 #include "scan/infection_statistics.h"
 
-#include <algorithm>
-
 #include "core/text.h"
+
+#include <algorithm>
 
 namespace sentrel {
 

@@ -1,10 +1,10 @@
 #include "scan/name_patterns.h"
 
-#include <algorithm>
-
 #include "core/text.h"
-#include "paths/file_info.h"
 #include "db/delimited_fields.h"
+#include "paths/file_info.h"
+
+#include <algorithm>
 
 namespace sentrel {
 namespace {

@@ -9,13 +9,13 @@
 //                         before the extension (notepada.exe beside notepad.exe)
 #pragma once
 
-#include <functional>
-#include <string>
-#include <string_view>
-
 #include "platform/file_system.h"
 #include "scan/resolved_index.h"
 #include "scan/wildcard_list.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
 
 namespace sentrel {
 

@@ -1,10 +1,5 @@
 #include "scan/quick_scan.h"
 
-#include <exception>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "core/prompter.h"
 #include "core/text.h"
 #include "db/name_range.h"
@@ -18,6 +13,11 @@
 #include "scan/scan_view.h"
 #include "scan/startup_process_index.h"
 #include "scan/wildcard_list.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

@@ -5,13 +5,13 @@
 // fresh resolution would give.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "paths/system_folders.h"
 #include "platform/file_system.h"
 #include "scan/startup_index.h"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 

@@ -1,10 +1,10 @@
 #include "scan/running_process_finder.h"
 
-#include <algorithm>
-
 #include "core/text.h"
 #include "paths/file_info.h"
 #include "sysinfo/process_list.h"
+
+#include <algorithm>
 
 namespace sentrel {
 

@@ -5,12 +5,12 @@
 // answers as a fresh one would.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/platform.h"
 
 namespace sentrel {
 

@@ -3,8 +3,6 @@
 // layers). The fix and the quarantine of the scan's alerts take this layer too.
 #pragma once
 
-#include <string>
-
 #include "core/message_table.h"
 #include "core/prompter.h"
 #include "db/signature_database.h"
@@ -13,6 +11,8 @@
 #include "scan/infection_statistics.h"
 #include "scan/startup_index.h"
 #include "sysinfo/system_context.h"
+
+#include <string>
 
 namespace sentrel {
 

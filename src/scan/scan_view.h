@@ -5,10 +5,10 @@
 // run without windows.
 #pragma once
 
+#include "scan/startup_process_index.h"
+
 #include <string>
 #include <vector>
-
-#include "scan/startup_process_index.h"
 
 namespace sentrel {
 

@@ -1,8 +1,8 @@
 #include "scan/startup_index.h"
 
-#include <algorithm>
-
 #include "core/text.h"
+
+#include <algorithm>
 
 namespace sentrel {
 

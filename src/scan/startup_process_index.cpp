@@ -1,8 +1,5 @@
 #include "scan/startup_process_index.h"
 
-#include <exception>
-#include <unordered_map>
-
 #include "core/text.h"
 #include "paths/file_info.h"
 #include "paths/file_reference.h"
@@ -11,6 +8,9 @@
 #include "sysinfo/process_list.h"
 #include "sysinfo/service_control.h"
 #include "sysinfo/startup_programs.h"
+
+#include <exception>
+#include <unordered_map>
 
 namespace sentrel {
 namespace {

@@ -3,11 +3,11 @@
 // each with its MD5 digest and size.
 #pragma once
 
+#include "paths/system_folders.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "paths/system_folders.h"
 
 namespace sentrel {
 

@@ -2,13 +2,13 @@
 // "%%wt%%\dropper<>.tmp" names every dropper*.tmp of the temporary folder.
 #pragma once
 
+#include "platform/file_system.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/file_system.h"
 
 namespace sentrel {
 

@@ -3,12 +3,12 @@
 // them off.
 #pragma once
 
+#include "platform/file_system.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/file_system.h"
 
 namespace sentrel {
 

@@ -3,12 +3,12 @@
 // own driver and is never listed or removed.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/platform.h"
 
 namespace sentrel {
 

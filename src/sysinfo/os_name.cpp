@@ -1,8 +1,8 @@
 #include "sysinfo/os_name.h"
 
-#include <array>
-
 #include "core/text.h"
+
+#include <array>
 
 namespace sentrel {
 namespace {

@@ -2,11 +2,11 @@
 // tests it and the report log writes it in its header.
 #pragma once
 
+#include "platform/system_info.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "platform/system_info.h"
 
 namespace sentrel {
 

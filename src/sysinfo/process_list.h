@@ -2,12 +2,12 @@
 // instance of a program by its name.
 #pragma once
 
+#include "platform/processes.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/processes.h"
 
 namespace sentrel {
 

@@ -2,10 +2,10 @@
 // (0 HKEY_CLASSES_ROOT ... 4 HKEY_CURRENT_CONFIG) and the names texts write them by.
 #pragma once
 
+#include "platform/registry.h"
+
 #include <optional>
 #include <string_view>
-
-#include "platform/registry.h"
 
 namespace sentrel {
 

@@ -3,13 +3,13 @@
 // start, stop and start type changes. The machine is always the local one.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/platform.h"
 
 namespace sentrel {
 

@@ -1,10 +1,10 @@
 #include "sysinfo/startup_base.h"
 
-#include <charconv>
-
 #include "core/text.h"
 #include "sysinfo/plain_text.h"
 #include "sysinfo/registry_roots.h"
+
+#include <charconv>
 
 namespace sentrel {
 

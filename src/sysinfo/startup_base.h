@@ -7,14 +7,14 @@
 // free text that is never interpreted. Lines end with CR LF or LF.
 #pragma once
 
+#include "platform/file_system.h"
+#include "platform/registry.h"
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/file_system.h"
-#include "platform/registry.h"
 
 namespace sentrel {
 

@@ -1,12 +1,12 @@
 #include "sysinfo/startup_entries.h"
 
-#include <string>
-
 #include "core/text.h"
 #include "sysinfo/fixed_texts.h"
 #include "sysinfo/registry_roots.h"
 #include "sysinfo/startup_base.h"
 #include "sysinfo/system_context.h"
+
+#include <string>
 
 namespace sentrel {
 

@@ -3,11 +3,11 @@
 // value that starts a given file.
 #pragma once
 
-#include <string_view>
-
 #include "platform/file_system.h"
 #include "platform/registry.h"
 #include "sysinfo/startup_record.h"
+
+#include <string_view>
 
 namespace sentrel {
 

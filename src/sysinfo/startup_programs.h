@@ -3,12 +3,12 @@
 // the user's and the common Startup folders. Each entry carries the code of its place.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/platform.h"
 
 namespace sentrel {
 

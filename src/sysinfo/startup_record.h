@@ -2,10 +2,10 @@
 // report log and the startup and process index.
 #pragma once
 
+#include "platform/registry.h"
+
 #include <string>
 #include <vector>
-
-#include "platform/registry.h"
 
 namespace sentrel {
 

@@ -8,12 +8,12 @@
 // state without naming a module above it, and every caller above can still pass the App.
 #pragma once
 
-#include <functional>
-#include <utility>
-
 #include "core/report_log.h"
 #include "platform/platform.h"
 #include "sysinfo/startup_record.h"
+
+#include <functional>
+#include <utility>
 
 namespace sentrel {
 

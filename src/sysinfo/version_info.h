@@ -2,12 +2,12 @@
 // the first translation of the file's version resource up to the first name it lacks.
 #pragma once
 
+#include "platform/system_info.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "platform/system_info.h"
 
 namespace sentrel {
 

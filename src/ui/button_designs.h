@@ -3,11 +3,11 @@
 // this one way; the rows' order is the buttons' creation order, which language files follow.
 #pragma once
 
-#include <functional>
-#include <initializer_list>
-
 #include "ui/buttons.h"
 #include "ui/form.h"
+
+#include <functional>
+#include <initializer_list>
 
 namespace sentrel {
 

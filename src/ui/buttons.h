@@ -2,9 +2,9 @@
 // is drawn is the window layer's business).
 #pragma once
 
-#include <string>
-
 #include "ui/control.h"
+
+#include <string>
 
 namespace sentrel {
 

@@ -1,8 +1,8 @@
 #include "ui/containers.h"
 
-#include <algorithm>
-
 #include "ui/form.h"
+
+#include <algorithm>
 
 namespace sentrel {
 

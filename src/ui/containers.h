@@ -2,11 +2,11 @@
 // A control sits in a container by being added with it as parent (Form::Add).
 #pragma once
 
+#include "ui/control.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "ui/control.h"
 
 namespace sentrel {
 

@@ -5,6 +5,8 @@
 // change through one observer per form; tests press its controls by name.
 #pragma once
 
+#include "ui/control.h"
+
 #include <functional>
 #include <memory>
 #include <ranges>
@@ -13,8 +15,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "ui/control.h"
 
 namespace sentrel {
 

@@ -1,9 +1,9 @@
 // A label set in a larger type than the window's own, as a window's title line.
 #pragma once
 
-#include <string>
-
 #include "ui/text_controls.h"
+
+#include <string>
 
 namespace sentrel {
 

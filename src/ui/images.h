@@ -2,10 +2,10 @@
 // their item images from.
 #pragma once
 
+#include "ui/control.h"
+
 #include <string>
 #include <vector>
-
-#include "ui/control.h"
 
 namespace sentrel {
 

@@ -1,8 +1,8 @@
 #include "ui/item_list.h"
 
-#include <stdexcept>
-
 #include "core/text.h"
+
+#include <stdexcept>
 
 namespace sentrel {
 

@@ -3,12 +3,12 @@
 // (sub-items in a list box, say) is simply not drawn.
 #pragma once
 
+#include "ui/control.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "ui/control.h"
 
 namespace sentrel {
 

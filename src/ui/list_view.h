@@ -3,13 +3,13 @@
 // that a handler decides as each row is drawn.
 #pragma once
 
+#include "ui/item_list.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "ui/item_list.h"
 
 namespace sentrel {
 

@@ -1,8 +1,5 @@
 #include "ui/main_window.h"
 
-#include <stdexcept>
-#include <vector>
-
 #include "db/line_reader.h"
 #include "db/signature_database.h"
 #include "engine/app.h"
@@ -17,6 +14,9 @@
 #include "ui/services_page.h"
 #include "ui/startup_list_page.h"
 #include "ui/task_list_page.h"
+
+#include <stdexcept>
+#include <vector>
 
 namespace sentrel {
 namespace {

@@ -5,11 +5,11 @@
 // which the program sets as those parts join; an unset hook does nothing.
 #pragma once
 
+#include "ui/form.h"
+
 #include <functional>
 #include <memory>
 #include <string>
-
-#include "ui/form.h"
 
 namespace sentrel {
 

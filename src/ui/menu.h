@@ -2,11 +2,11 @@
 // to another item) by being added with it as parent; an item captioned "-" is a separator.
 #pragma once
 
+#include "ui/control.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "ui/control.h"
 
 namespace sentrel {
 

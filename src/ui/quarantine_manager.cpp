@@ -1,7 +1,5 @@
 #include "ui/quarantine_manager.h"
 
-#include <optional>
-
 #include "core/prompter.h"
 #include "engine/app.h"
 #include "engine/fixed_texts.h"
@@ -10,6 +8,8 @@
 #include "ui/button_designs.h"
 #include "ui/controls.h"
 #include "ui/fixed_texts.h"
+
+#include <optional>
 
 namespace sentrel {
 namespace {

@@ -9,10 +9,10 @@
 // when its caption says "Restoring...".
 #pragma once
 
-#include <string>
-
 #include "core/message_id.h"
 #include "ui/form.h"
+
+#include <string>
 
 namespace sentrel {
 

@@ -11,12 +11,12 @@
 // key presses there, so check marks change only by mouse.
 #pragma once
 
+#include "platform/services.h"
+#include "ui/form.h"
+
 #include <map>
 #include <string>
 #include <string_view>
-
-#include "platform/services.h"
-#include "ui/form.h"
 
 namespace sentrel {
 

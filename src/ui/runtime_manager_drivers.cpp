@@ -1,7 +1,5 @@
 // The third tab of the Runtime & Process Manager: the keyboard class's upper filter
 // drivers and the startup lines of "System.ini" and "Win.ini".
-#include <string>
-
 #include "core/prompter.h"
 #include "engine/app.h"
 #include "sysinfo/fixed_texts.h"
@@ -10,6 +8,8 @@
 #include "ui/controls.h"
 #include "ui/fixed_texts.h"
 #include "ui/runtime_manager.h"
+
+#include <string>
 
 namespace sentrel {
 

@@ -1,13 +1,13 @@
 // The "Services &Manager" tab of the Runtime & Process Manager. The protected service
 // ("Halvorix") is never started, stopped or given another startup type from here.
-#include <string>
-
 #include "engine/app.h"
 #include "sysinfo/fixed_texts.h"
 #include "sysinfo/service_control.h"
 #include "ui/controls.h"
 #include "ui/runtime_manager.h"
 #include "ui/service_list_view.h"
+
+#include <string>
 
 namespace sentrel {
 

@@ -1,13 +1,13 @@
 // The "&Startup Programs" tab of the Runtime & Process Manager and the pop-up menu its
 // lists share with the keyboard filter driver list.
-#include <string>
-
 #include "core/prompter.h"
 #include "engine/app.h"
 #include "sysinfo/startup_programs.h"
 #include "ui/controls.h"
 #include "ui/fixed_texts.h"
 #include "ui/runtime_manager.h"
+
+#include <string>
 
 namespace sentrel {
 

@@ -3,11 +3,11 @@
 // Timer1 with its elapsed counter for the fix.
 #pragma once
 
-#include <string>
-
 #include "remedy/fix_timer.h"
 #include "scan/scan_view.h"
 #include "scan/startup_process_index.h"
+
+#include <string>
 
 namespace sentrel {
 

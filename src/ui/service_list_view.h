@@ -3,10 +3,10 @@
 // the other, starting or stopping a row's service, and stopping a service by its path.
 #pragma once
 
+#include "ui/list_view.h"
+
 #include <string>
 #include <string_view>
-
-#include "ui/list_view.h"
 
 namespace sentrel {
 

@@ -1,14 +1,14 @@
 #include "ui/startup_list_page.h"
 
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "engine/app.h"
 #include "sysinfo/startup_entries.h"
 #include "ui/button_designs.h"
 #include "ui/controls.h"
 #include "ui/main_window_box.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace sentrel {
 

@@ -1,10 +1,10 @@
 // A status bar, with panels of fixed widths or, without panels, one text across.
 #pragma once
 
+#include "ui/control.h"
+
 #include <string>
 #include <vector>
-
-#include "ui/control.h"
 
 namespace sentrel {
 

@@ -1,8 +1,5 @@
 #include "ui/task_list_page.h"
 
-#include <string>
-#include <vector>
-
 #include "core/text.h"
 #include "engine/app.h"
 #include "engine/running_programs.h"
@@ -11,6 +8,9 @@
 #include "ui/button_designs.h"
 #include "ui/controls.h"
 #include "ui/main_window_box.h"
+
+#include <string>
+#include <vector>
 
 namespace sentrel {
 

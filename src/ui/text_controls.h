@@ -1,11 +1,11 @@
 // Labels, one-line edits and memos.
 #pragma once
 
+#include "ui/control.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "ui/control.h"
 
 namespace sentrel {
 

@@ -3,9 +3,9 @@
 // its messages. A test ticks it from the App's message pump instead.
 #pragma once
 
-#include <functional>
-
 #include "ui/control.h"
+
+#include <functional>
 
 namespace sentrel {
 

@@ -1,11 +1,10 @@
 #include "app/listing_commands.h"
 
-#include <gtest/gtest.h>
-
-#include <sstream>
-
 #include "core/tool_dispatch.h"
 #include "platform/sim/sim_machine.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
 
 namespace sentrel {
 namespace {

@@ -1,15 +1,14 @@
 #include "app/quarantine_command.h"
 
-#include <gtest/gtest.h>
-
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "core/tool_dispatch.h"
 #include "paths/file_info.h"
 #include "platform/sim/sim_machine.h"
 #include "support/machine_checks.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

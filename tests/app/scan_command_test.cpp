@@ -1,15 +1,14 @@
 #include "app/scan_command.h"
 
-#include <gtest/gtest.h>
-
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "core/tool_dispatch.h"
 #include "db/database_source.h"
 #include "platform/sim/sim_machine.h"
 #include "support/machine_checks.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

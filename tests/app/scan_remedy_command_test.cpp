@@ -1,10 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "app/scan_command.h"
 #include "core/json_text.h"
 #include "core/tool_dispatch.h"
@@ -13,6 +6,12 @@
 #include "platform/sim/sim_machine.h"
 #include "remedy/quarantine_store.h"
 #include "support/machine_checks.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

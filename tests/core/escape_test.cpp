@@ -1,7 +1,6 @@
 #include "core/escape.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace sentrel {

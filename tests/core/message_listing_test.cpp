@@ -1,12 +1,11 @@
 #include "core/message_listing.h"
 
-#include <gtest/gtest.h>
+#include "core/escape.h"
 
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "core/escape.h"
 
 namespace sentrel {
 namespace {

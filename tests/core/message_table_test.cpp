@@ -1,7 +1,6 @@
 #include "core/message_table.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace sentrel {

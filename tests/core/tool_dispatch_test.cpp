@@ -1,7 +1,6 @@
 #include "core/tool_dispatch.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 #include <streambuf>
 #include <string>

@@ -1,7 +1,6 @@
 #include "crypto/blowfish.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #include "crypto/md5.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

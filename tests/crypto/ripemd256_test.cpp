@@ -1,7 +1,6 @@
 #include "crypto/ripemd256.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #include "db/bzip2_container.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace sentrel {

@@ -1,12 +1,11 @@
 #include "db/database_source.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "db/bzip2_container.h"
 #include "db/scrambler.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

@@ -1,7 +1,6 @@
 #include "db/line_reader.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

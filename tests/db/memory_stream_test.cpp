@@ -1,7 +1,6 @@
 #include "db/memory_stream.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace sentrel {

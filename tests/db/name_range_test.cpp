@@ -1,7 +1,6 @@
 #include "db/name_range.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #include "db/scrambler.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 #include <string>
 #include <vector>

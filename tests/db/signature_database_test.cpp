@@ -1,15 +1,14 @@
 #include "db/signature_database.h"
 
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
-#include <string>
-
 #include "db/bzip2_container.h"
 #include "db/line_reader.h"
 #include "db/scrambler.h"
 #include "platform/sim/sim_machine.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
 
 namespace sentrel {
 namespace {

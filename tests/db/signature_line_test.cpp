@@ -1,12 +1,11 @@
 #include "db/signature_line.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "paths/folder_macros.h"
 #include "platform/sim/sim_machine.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

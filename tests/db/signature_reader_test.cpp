@@ -1,13 +1,12 @@
 #include "db/signature_reader.h"
 
-#include <gtest/gtest.h>
+#include "db/scrambler.h"
+#include "platform/sim/sim_machine.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "db/scrambler.h"
-#include "platform/sim/sim_machine.h"
 
 namespace sentrel {
 namespace {

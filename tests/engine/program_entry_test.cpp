@@ -1,11 +1,10 @@
 #include "engine/program_entry.h"
 
-#include <gtest/gtest.h>
+#include "platform/sim/sim_machine.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "platform/sim/sim_machine.h"
 
 namespace sentrel {
 namespace {

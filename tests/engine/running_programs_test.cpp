@@ -2,14 +2,13 @@
 // task list, and the report's process section written from it.
 #include "engine/running_programs.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "core/scripted_prompter.h"
 #include "engine/app.h"
 #include "platform/sim/sim_machine.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

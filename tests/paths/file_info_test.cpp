@@ -1,9 +1,9 @@
 #include "paths/file_info.h"
 
-#include <gtest/gtest.h>
-
 #include "crypto/md5.h"
 #include "platform/sim/sim_machine.h"
+
+#include <gtest/gtest.h>
 
 namespace sentrel {
 namespace {

@@ -1,11 +1,10 @@
 #include "paths/file_reference.h"
 
-#include <gtest/gtest.h>
+#include "platform/sim/sim_machine.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "platform/sim/sim_machine.h"
 
 namespace sentrel {
 namespace {

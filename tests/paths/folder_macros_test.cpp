@@ -1,12 +1,11 @@
 #include "paths/folder_macros.h"
 
-#include <gtest/gtest.h>
+#include "platform/sim/sim_machine.h"
 
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <vector>
-
-#include "platform/sim/sim_machine.h"
 
 namespace sentrel {
 namespace {

@@ -1,8 +1,8 @@
 #include "paths/system_folders.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/sim/sim_machine.h"
+
+#include <gtest/gtest.h>
 
 namespace sentrel {
 namespace {

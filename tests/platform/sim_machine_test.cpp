@@ -1,9 +1,8 @@
 // What the simulated machine offers tests beyond the platform contract.
 #include "platform/sim/sim_machine.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

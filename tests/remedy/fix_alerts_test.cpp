@@ -1,11 +1,5 @@
 #include "remedy/fix_alerts.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
-
 #include "core/text.h"
 #include "engine/app.h"
 #include "paths/file_info.h"
@@ -17,6 +11,11 @@
 #include "support/scan_alerts.h"
 #include "ui/pump_script.h"
 #include "ui/strict_prompter.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

@@ -1,12 +1,6 @@
 // A flagged folder that holds junctions or symbolic links, through the scan, the quarantine and the
 // fix: a link is an item of its own and goes as a link; what it leads to is never walked, stored or
 // deleted.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
-
 #include "engine/app.h"
 #include "paths/file_info.h"
 #include "platform/sim/sim_machine.h"
@@ -19,6 +13,11 @@
 #include "support/machine_checks.h"
 #include "ui/pump_script.h"
 #include "ui/strict_prompter.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

@@ -1,11 +1,5 @@
 #include "remedy/quarantine_alerts.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
-
 #include "engine/app.h"
 #include "paths/file_info.h"
 #include "platform/sim/sim_machine.h"
@@ -15,6 +9,11 @@
 #include "support/scan_alerts.h"
 #include "ui/pump_script.h"
 #include "ui/strict_prompter.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

@@ -1,11 +1,10 @@
 #include "remedy/quarantine_cipher.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "crypto/blowfish.h"
 #include "crypto/ripemd256.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace sentrel {
 namespace {

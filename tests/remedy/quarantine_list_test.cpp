@@ -1,7 +1,6 @@
 #include "remedy/quarantine_list.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

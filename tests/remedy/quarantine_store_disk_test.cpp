@@ -1,14 +1,13 @@
 // What the quarantine store does about the disk under it: a Quarantine folder that is a link is not
 // followed, and a power cut right after an operation does not empty what it wrote.
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "platform/sim/sim_machine.h"
 #include "remedy/quarantine_cipher.h"
 #include "remedy/quarantine_store.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

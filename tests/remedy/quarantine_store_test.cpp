@@ -1,15 +1,14 @@
 #include "remedy/quarantine_store.h"
 
-#include <gtest/gtest.h>
+#include "platform/sim/sim_machine.h"
+#include "remedy/quarantine_cipher.h"
 
 #include <algorithm>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "platform/sim/sim_machine.h"
-#include "remedy/quarantine_cipher.h"
 
 namespace sentrel {
 namespace {

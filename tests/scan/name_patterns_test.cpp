@@ -1,14 +1,13 @@
 #include "scan/name_patterns.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "paths/file_info.h"
 #include "platform/sim/sim_machine.h"
 #include "scan/startup_index.h"
 #include "support/machine_checks.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

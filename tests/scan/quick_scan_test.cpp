@@ -1,12 +1,5 @@
 #include "scan/quick_scan.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <stdexcept>
-#include <string>
-#include <vector>
-
 #include "core/text.h"
 #include "engine/app.h"
 #include "paths/file_info.h"
@@ -15,6 +8,12 @@
 #include "support/machine_checks.h"
 #include "ui/pump_script.h"
 #include "ui/strict_prompter.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

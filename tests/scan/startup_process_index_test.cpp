@@ -1,18 +1,17 @@
 #include "scan/startup_process_index.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <stdexcept>
-#include <string>
-#include <vector>
-
 #include "core/scripted_prompter.h"
 #include "crypto/md5.h"
 #include "engine/app.h"
 #include "paths/file_info.h"
 #include "platform/sim/sim_machine.h"
 #include "support/machine_checks.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

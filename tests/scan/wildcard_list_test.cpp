@@ -1,13 +1,12 @@
 #include "scan/wildcard_list.h"
 
-#include <gtest/gtest.h>
+#include "db/delimited_fields.h"
+#include "platform/sim/sim_machine.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "platform/sim/sim_machine.h"
-#include "db/delimited_fields.h"
 
 namespace sentrel {
 namespace {

@@ -3,16 +3,15 @@
 // quarantine holds, and a packed signature database in place.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "db/database_source.h"
 #include "platform/sim/sim_machine.h"
 #include "remedy/quarantine_store.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace sentrel::test_support {
 

@@ -2,13 +2,12 @@
 // (the fix and the quarantine): items with a line get one, checked as given.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "scan/alert_list.h"
 #include "scan/scan_context.h"
 #include "scan/scan_view.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace sentrel::test_support {
 

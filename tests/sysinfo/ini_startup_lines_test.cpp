@@ -1,8 +1,8 @@
 #include "sysinfo/ini_startup_lines.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/sim/sim_machine.h"
+
+#include <gtest/gtest.h>
 
 namespace sentrel {
 namespace {

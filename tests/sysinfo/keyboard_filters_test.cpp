@@ -1,8 +1,8 @@
 #include "sysinfo/keyboard_filters.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/sim/sim_machine.h"
+
+#include <gtest/gtest.h>
 
 namespace sentrel {
 namespace {

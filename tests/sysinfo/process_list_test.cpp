@@ -1,10 +1,9 @@
 #include "sysinfo/process_list.h"
 
-#include <gtest/gtest.h>
+#include "platform/sim/sim_machine.h"
 
 #include <algorithm>
-
-#include "platform/sim/sim_machine.h"
+#include <gtest/gtest.h>
 
 namespace sentrel {
 namespace {

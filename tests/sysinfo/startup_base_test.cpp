@@ -1,13 +1,12 @@
 #include "sysinfo/startup_base.h"
 
-#include <gtest/gtest.h>
+#include "platform/sim/sim_machine.h"
+#include "sysinfo/registry_roots.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
-
-#include "platform/sim/sim_machine.h"
-#include "sysinfo/registry_roots.h"
 
 namespace sentrel {
 namespace {

@@ -1,10 +1,10 @@
 #include "sysinfo/startup_entries.h"
 
-#include <gtest/gtest.h>
-
 #include "core/scripted_prompter.h"
 #include "engine/app.h"
 #include "platform/sim/sim_machine.h"
+
+#include <gtest/gtest.h>
 
 namespace sentrel {
 namespace {

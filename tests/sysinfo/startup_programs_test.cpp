@@ -1,12 +1,11 @@
 #include "sysinfo/startup_programs.h"
 
-#include <gtest/gtest.h>
+#include "platform/sim/sim_machine.h"
 
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "platform/sim/sim_machine.h"
 
 namespace sentrel {
 namespace {

@@ -1,12 +1,11 @@
 #include "ui/control.h"
 
-#include <gtest/gtest.h>
+#include "ui/controls.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "ui/controls.h"
 
 namespace sentrel {
 namespace {

@@ -1,16 +1,15 @@
 // A small window built the way the program's windows are, and the way their handler
 // tests go: the window reaches the program through the App, its questions go to a
 // scripted prompter, and its long loops meet the test at the App's message pump.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "engine/app.h"
 #include "platform/sim/sim_machine.h"
 #include "ui/controls.h"
 #include "ui/pump_script.h"
 #include "ui/strict_prompter.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

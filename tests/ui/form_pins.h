@@ -3,10 +3,10 @@
 // captions in this order, so a control created in another place takes another's caption.
 #pragma once
 
+#include "ui/controls.h"
+
 #include <string>
 #include <vector>
-
-#include "ui/controls.h"
 
 namespace sentrel {
 

@@ -1,11 +1,10 @@
 #include "ui/form.h"
 
-#include <gtest/gtest.h>
+#include "ui/controls.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "ui/controls.h"
 
 namespace sentrel {
 namespace {

@@ -1,13 +1,12 @@
 #include "ui/item_list.h"
 
-#include <gtest/gtest.h>
+#include "ui/controls.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "ui/controls.h"
 
 namespace sentrel {
 namespace {

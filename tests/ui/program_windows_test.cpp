@@ -2,11 +2,6 @@
 // main window's pages, its questions and hints, and the action dialog.
 #include "ui/program_windows.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "core/message_table.h"
 #include "db/signature_database.h"
 #include "engine/app.h"
@@ -20,6 +15,10 @@
 #include "ui/runtime_manager.h"
 #include "ui/strict_prompter.h"
 #include "ui/welcome_window.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

@@ -1,15 +1,14 @@
 #include "core/prompter.h"
 
-#include <gtest/gtest-spi.h>
-#include <gtest/gtest.h>
-
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "core/scripted_prompter.h"
 #include "ui/form.h"
 #include "ui/strict_prompter.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

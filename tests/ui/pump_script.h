@@ -4,12 +4,12 @@
 // own pumps. Pumps count from 1; actions registered from inside an action count too.
 #pragma once
 
+#include "engine/app.h"
+#include "ui/timer.h"
+
 #include <functional>
 #include <utility>
 #include <vector>
-
-#include "engine/app.h"
-#include "ui/timer.h"
 
 namespace sentrel {
 

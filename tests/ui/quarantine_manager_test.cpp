@@ -2,11 +2,6 @@
 // removing the checked rows, clearing the quarantine and adding a file by hand.
 #include "ui/quarantine_manager.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "engine/app.h"
 #include "platform/sim/sim_machine.h"
 #include "remedy/quarantine_store.h"
@@ -14,6 +9,10 @@
 #include "ui/controls.h"
 #include "ui/pump_script.h"
 #include "ui/strict_prompter.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

@@ -1,13 +1,13 @@
 // The Runtime & Process Manager's third tab: keyboard filter drivers and the startup
 // lines of "System.ini" and "Win.ini".
-#include <gtest/gtest.h>
-
 #include "engine/app.h"
 #include "platform/sim/sim_machine.h"
 #include "sysinfo/keyboard_filters.h"
 #include "ui/controls.h"
 #include "ui/runtime_manager.h"
 #include "ui/strict_prompter.h"
+
+#include <gtest/gtest.h>
 
 namespace sentrel {
 namespace {

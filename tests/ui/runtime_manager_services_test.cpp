@@ -1,8 +1,6 @@
 // The service list of both windows: the Runtime & Process Manager's service tab with its
 // protection and startup type menu, the main window's services page, and the stop of a
 // service by its path.
-#include <gtest/gtest.h>
-
 #include "engine/app.h"
 #include "platform/sim/sim_machine.h"
 #include "ui/controls.h"
@@ -11,6 +9,8 @@
 #include "ui/service_list_view.h"
 #include "ui/services_page.h"
 #include "ui/strict_prompter.h"
+
+#include <gtest/gtest.h>
 
 namespace sentrel {
 namespace {

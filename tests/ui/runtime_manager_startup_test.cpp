@@ -1,11 +1,11 @@
 // The Runtime & Process Manager's startup programs tab, its pop-up menu and its message hook.
-#include <gtest/gtest.h>
-
 #include "engine/app.h"
 #include "platform/sim/sim_machine.h"
 #include "ui/controls.h"
 #include "ui/runtime_manager.h"
 #include "ui/strict_prompter.h"
+
+#include <gtest/gtest.h>
 
 namespace sentrel {
 namespace {

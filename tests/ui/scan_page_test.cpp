@@ -1,11 +1,6 @@
 // The quick scan on the main window's scan page while it runs: the lines and the log
 // appear as the scan goes, Abort is in reach and ends it, and the page's buttons follow
 // the scan's states.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "db/signature_database.h"
 #include "engine/app.h"
 #include "platform/sim/sim_machine.h"
@@ -15,6 +10,10 @@
 #include "ui/pump_script.h"
 #include "ui/strict_prompter.h"
 #include "ui/welcome_window.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

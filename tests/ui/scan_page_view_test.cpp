@@ -2,11 +2,6 @@
 // question that follows it, and the fix, all through the main window's buttons.
 #include "ui/scan_page_view.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "db/signature_database.h"
 #include "engine/app.h"
 #include "paths/file_info.h"
@@ -18,6 +13,10 @@
 #include "ui/pump_script.h"
 #include "ui/strict_prompter.h"
 #include "ui/welcome_window.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {

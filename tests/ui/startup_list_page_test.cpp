@@ -1,12 +1,12 @@
 // The startup list page in a window of its own, as the main window holds it.
 #include "ui/startup_list_page.h"
 
-#include <gtest/gtest.h>
-
 #include "engine/app.h"
 #include "platform/sim/sim_machine.h"
 #include "ui/controls.h"
 #include "ui/strict_prompter.h"
+
+#include <gtest/gtest.h>
 
 namespace sentrel {
 namespace {

@@ -3,9 +3,9 @@
 // answers left unused when the test ends fail it too.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include "core/scripted_prompter.h"
+
+#include <gtest/gtest.h>
 
 namespace sentrel {
 

@@ -1,14 +1,13 @@
 // The task list page in a window of its own, as the main window holds it.
 #include "ui/task_list_page.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
 #include "engine/app.h"
 #include "platform/sim/sim_machine.h"
 #include "ui/controls.h"
 #include "ui/strict_prompter.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
 
 namespace sentrel {
 namespace {

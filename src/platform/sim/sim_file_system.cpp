@@ -1,5 +1,7 @@
 #include "platform/sim/sim_file_system.h"
 
+#include "core/text.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -12,8 +14,6 @@
 #include <functional>
 #include <thread>
 #include <vector>
-
-#include "core/text.h"
 
 namespace sentrel::sim {
 namespace fs = std::filesystem;

@@ -1,12 +1,12 @@
 // The simulated machine's file system: Windows paths over host folders.
 #pragma once
 
+#include "platform/file_system.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
-
-#include "platform/file_system.h"
 
 namespace sentrel::sim {
 

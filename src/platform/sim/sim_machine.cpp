@@ -1,10 +1,10 @@
 #include "platform/sim/sim_machine.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <random>
 #include <vector>
-
-#include <unistd.h>
 
 namespace sentrel::sim {
 

@@ -4,10 +4,6 @@
 // processes, services, shell folders and web content that a test sets up.
 #pragma once
 
-#include <filesystem>
-#include <memory>
-#include <string>
-
 #include "platform/platform.h"
 #include "platform/sim/sim_file_system.h"
 #include "platform/sim/sim_network.h"
@@ -16,6 +12,10 @@
 #include "platform/sim/sim_services.h"
 #include "platform/sim/sim_shell.h"
 #include "platform/sim/sim_system_info.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
 
 namespace sentrel::sim {
 

@@ -1,14 +1,14 @@
 // The simulated machine's network: addresses served from a table, posts recorded.
 #pragma once
 
+#include "platform/network.h"
+#include "platform/sim/sim_file_system.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/network.h"
-#include "platform/sim/sim_file_system.h"
 
 namespace sentrel::sim {
 

@@ -1,9 +1,9 @@
 #include "platform/sim/sim_processes.h"
 
-#include <algorithm>
-
 #include "core/text.h"
 #include "platform/sim/sim_file_system.h"
+
+#include <algorithm>
 
 namespace sentrel::sim {
 

@@ -1,11 +1,11 @@
 // The simulated machine's processes: a table that a test fills.
 #pragma once
 
+#include "platform/processes.h"
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/processes.h"
 
 namespace sentrel::sim {
 
@@ -13,7 +13,7 @@ class SimFileSystem;
 
 struct SimProcess {
   uint32_t id = 0;
-  std::string executable;               // the snapshot's executable field
+  std::string executable;                 // the snapshot's executable field
   std::optional<std::string> fullPath{};  // nothing: the process cannot be opened
   bool terminable = true;
   // Holds its executable file as Windows holds a running program's image: the file

@@ -1,10 +1,10 @@
 #include "platform/sim/sim_registry.h"
 
+#include "core/text.h"
+
 #include <cctype>
 #include <cstdio>
 #include <sstream>
-
-#include "core/text.h"
 
 namespace sentrel::sim {
 namespace {
@@ -116,8 +116,8 @@ std::string Utf16Bytes(const std::string& ansi) {
 std::string AnsiFromUtf16Bytes(const std::string& bytes) {
   std::u16string units;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                          (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    units.push_back(
+        static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
   }
   return Text1252FromUtf16(units);
 }
@@ -209,7 +209,8 @@ std::optional<RegistryValue> ParseValueData(const std::string& text) {
   }
   if (text.rfind("dword:", 0) == 0) {
     std::string digits = text.substr(6);
-    if (digits.empty() || digits.size() > 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    if (digits.empty() || digits.size() > 8 ||
+        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
       return std::nullopt;
     }
     uint32_t number = static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
@@ -332,8 +333,8 @@ bool SimRegistry::LoadRegText(const std::string& text, std::string* error) {
       if (!std::getline(in, next)) break;
       ++lineNumber;
       if (!next.empty() && next.back() == '\r') next.pop_back();
-      raw += next.substr(next.find_first_not_of(" \t") == std::string::npos ? next.size()
-                                                                             : next.find_first_not_of(" \t"));
+      raw +=
+          next.substr(next.find_first_not_of(" \t") == std::string::npos ? next.size() : next.find_first_not_of(" \t"));
     }
     std::string line = raw.substr(0, raw.find_last_not_of(" \t") + 1);
     if (line.empty() || line[0] == ';') continue;
@@ -388,7 +389,8 @@ bool SimRegistry::LoadRegText(const std::string& text, std::string* error) {
 std::string SimRegistry::SaveRegText(RegistryRoot root) const {
   std::ostringstream out;
   const auto& node = *roots_[static_cast<int>(root)];
-  for (const auto& [lower, child] : node.subkeys) SaveNode(*child, std::string(kRootTexts[static_cast<int>(root)]) + "\\" + child->name, out);
+  for (const auto& [lower, child] : node.subkeys)
+    SaveNode(*child, std::string(kRootTexts[static_cast<int>(root)]) + "\\" + child->name, out);
   return out.str();
 }
 

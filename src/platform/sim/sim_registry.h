@@ -2,14 +2,14 @@
 // and saved to the .reg text format ("Windows Registry Editor Version 5.00").
 #pragma once
 
+#include "platform/registry.h"
+
 #include <array>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/registry.h"
 
 namespace sentrel::sim {
 

@@ -1,11 +1,11 @@
 // The simulated machine's services: a table that a test fills.
 #pragma once
 
+#include "platform/services.h"
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/services.h"
 
 namespace sentrel::sim {
 

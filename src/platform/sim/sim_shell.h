@@ -2,11 +2,11 @@
 // record of what was opened.
 #pragma once
 
+#include "platform/shell.h"
+
 #include <map>
 #include <string>
 #include <vector>
-
-#include "platform/shell.h"
 
 namespace sentrel::sim {
 

@@ -1,8 +1,8 @@
 #include "platform/sim/sim_system_info.h"
 
-#include <ctime>
-
 #include "core/text.h"
+
+#include <ctime>
 
 namespace sentrel::sim {
 

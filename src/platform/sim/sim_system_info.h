@@ -1,11 +1,11 @@
 // The simulated machine's system information: a Windows 7 SP1 x64 workstation by default.
 #pragma once
 
+#include "platform/system_info.h"
+
 #include <map>
 #include <optional>
 #include <string>
-
-#include "platform/system_info.h"
 
 namespace sentrel::sim {
 
@@ -16,8 +16,8 @@ class SimSystemInfo : public SystemInfo {
   std::optional<OsVersionRecord> OsVersion() override;
   uint16_t NativeArchitecture() override { return architecture_; }
   std::optional<std::string> UserName() override { return userName_; }
-  std::vector<std::pair<std::string, std::string>> FileVersionStrings(
-      const std::string& path, const std::vector<std::string>& names) override;
+  std::vector<std::pair<std::string, std::string>> FileVersionStrings(const std::string& path,
+                                                                      const std::vector<std::string>& names) override;
   LocalTime Now() override;
   // The formats of the English (United States) locale: "M/d/yyyy" and "h:mm:ss tt".
   std::string FormatShortDate(const LocalTime& time) override;

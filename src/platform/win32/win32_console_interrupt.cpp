@@ -1,5 +1,4 @@
 #include "platform/console_interrupt.h"
-
 #include "platform/win32/windows_api.h"
 
 #include <atomic>

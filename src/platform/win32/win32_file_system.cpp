@@ -1,10 +1,10 @@
 #include "platform/win32/win32_file_system.h"
 
-#include <cstring>
-#include <limits>
-
 #include "core/text.h"
 #include "platform/win32/unique_handle.h"
+
+#include <cstring>
+#include <limits>
 
 namespace sentrel::win32 {
 namespace {

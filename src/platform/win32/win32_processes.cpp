@@ -1,11 +1,11 @@
 #include "platform/win32/win32_processes.h"
 
-#include <cstring>
-
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/windows_api.h"
 
 #include <tlhelp32.h>
+
+#include <cstring>
 
 namespace sentrel::win32 {
 namespace {

@@ -1,11 +1,11 @@
 #include "platform/win32/win32_services.h"
 
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/windows_api.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-
-#include "platform/win32/unique_handle.h"
-#include "platform/win32/windows_api.h"
 
 namespace sentrel::win32 {
 namespace {

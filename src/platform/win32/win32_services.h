@@ -1,10 +1,10 @@
 // The services part of the platform over the Win32 service control manager.
 #pragma once
 
+#include "platform/services.h"
+
 #include <chrono>
 #include <cstdint>
-
-#include "platform/services.h"
 
 namespace sentrel::win32 {
 

@@ -1,13 +1,13 @@
 #include "platform/win32/win32_shell.h"
 
-#include <cstring>
-
 #include "platform/win32/com_owner.h"
 #include "platform/win32/windows_api.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+
+#include <cstring>
 
 namespace sentrel::win32 {
 namespace {

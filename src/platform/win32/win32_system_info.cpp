@@ -1,9 +1,9 @@
 #include "platform/win32/win32_system_info.h"
 
+#include "platform/win32/windows_api.h"
+
 #include <cstdio>
 #include <cstring>
-
-#include "platform/win32/windows_api.h"
 
 namespace sentrel::win32 {
 namespace {

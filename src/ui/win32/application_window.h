@@ -4,9 +4,9 @@
 // brings them back, and activating it passes the activation to the form last active.
 #pragma once
 
-#include <string>
-
 #include "platform/win32/windows_api.h"
+
+#include <string>
 
 namespace sentrel::win32 {
 

@@ -1,12 +1,12 @@
 #include "ui/win32/form_window.h"
 
-#include <commctrl.h>
-
 #include "ui/heading_label.h"
 #include "ui/win32/handler_failure.h"
 #include "ui/win32/list_view_window.h"
 #include "ui/win32/picture_painter.h"
 #include "ui/win32/window.h"
+
+#include <commctrl.h>
 
 namespace sentrel::win32 {
 namespace {

@@ -7,15 +7,15 @@
 // that hands its children's notifications to this form.
 #pragma once
 
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/win32/windows_api.h"
 #include "ui/controls.h"
 #include "ui/win32/gdi_owners.h"
 #include "ui/win32/screen_metrics.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace sentrel {
 class Prompter;

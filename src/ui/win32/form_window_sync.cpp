@@ -1,13 +1,12 @@
 // How a form window follows its form: each change notice is applied to the native
 // control it names.
 #include "ui/win32/form_window.h"
-
-#include <commctrl.h>
-#include <shellapi.h>
-
 #include "ui/win32/list_view_window.h"
 #include "ui/win32/picture_painter.h"
 #include "ui/win32/window.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
 
 namespace sentrel::win32 {
 

@@ -1,11 +1,11 @@
 #include "ui/win32/handler_failure.h"
 
-#include <exception>
-#include <string>
-
 #include "core/prompter.h"
 #include "engine/fixed_texts.h"
 #include "platform/win32/unique_handle.h"
+
+#include <exception>
+#include <string>
 
 namespace sentrel::win32 {
 namespace {

@@ -4,9 +4,9 @@
 // otherwise make a click do nothing).
 #pragma once
 
-#include <string_view>
-
 #include "ui/win32/form_window.h"
+
+#include <string_view>
 
 namespace sentrel::win32 {
 

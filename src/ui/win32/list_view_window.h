@@ -1,12 +1,12 @@
 // A list view control in report style, by its handle; one-line methods over its messages.
 #pragma once
 
-#include <string>
-
 #include "platform/win32/windows_api.h"
 #include "ui/win32/window.h"
 
 #include <commctrl.h>
+
+#include <string>
 
 namespace sentrel::win32 {
 

@@ -1,11 +1,11 @@
 #include "ui/win32/picture_painter.h"
 
+#include "ui/pictures.h"
+#include "ui/win32/gdi_owners.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
-
-#include "ui/pictures.h"
-#include "ui/win32/gdi_owners.h"
 
 namespace sentrel::win32 {
 namespace {

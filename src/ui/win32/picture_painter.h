@@ -2,9 +2,9 @@
 // and the small images of the lists. They are drawn, not loaded, so they scale cleanly.
 #pragma once
 
-#include <string>
-
 #include "platform/win32/windows_api.h"
+
+#include <string>
 
 namespace sentrel::win32 {
 

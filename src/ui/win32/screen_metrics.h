@@ -3,11 +3,11 @@
 // itself aware of the density.
 #pragma once
 
-#include <map>
-
 #include "platform/win32/windows_api.h"
 #include "ui/control.h"
 #include "ui/win32/gdi_owners.h"
+
+#include <map>
 
 namespace sentrel::win32 {
 

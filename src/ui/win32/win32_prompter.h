@@ -2,10 +2,10 @@
 // icon, buttons and flags each request gives, and the common file dialogs.
 #pragma once
 
-#include <functional>
-
 #include "core/prompter.h"
 #include "platform/win32/windows_api.h"
+
+#include <functional>
 
 namespace sentrel::win32 {
 

@@ -1,9 +1,5 @@
 #include "ui/win32/win32_ui.h"
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "engine/app.h"
 #include "engine/fixed_texts.h"
 #include "platform/win32/win32_file_system.h"
@@ -17,6 +13,10 @@
 #include "ui/win32/win32_prompter.h"
 
 #include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace sentrel::win32 {
 

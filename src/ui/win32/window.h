@@ -2,9 +2,9 @@
 // uses. It does not own the window: whoever created it destroys it.
 #pragma once
 
-#include <string>
-
 #include "platform/win32/windows_api.h"
+
+#include <string>
 
 namespace sentrel::win32 {
 

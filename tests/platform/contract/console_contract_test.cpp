@@ -1,11 +1,10 @@
 // What Ctrl+C does while a console command runs.
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
-
 #include "platform/console_interrupt.h"
 #include "platform/contract/test_machine.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
 
 namespace sentrel::contract {
 namespace {

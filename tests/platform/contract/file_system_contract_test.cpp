@@ -1,11 +1,10 @@
 // What every file system implementation must do.
-#include <gtest/gtest.h>
+#include "core/text.h"
+#include "platform/contract/test_machine.h"
 
 #include <algorithm>
 #include <chrono>
-
-#include "core/text.h"
-#include "platform/contract/test_machine.h"
+#include <gtest/gtest.h>
 
 namespace sentrel::contract {
 namespace {

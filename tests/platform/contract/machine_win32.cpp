@@ -2,12 +2,6 @@
 // the temporary folder and a scratch key under HKEY_CURRENT_USER, both of a name no
 // other run uses, both removed again when the machine goes away; the processes and
 // services it starts for a test are ended and removed first.
-#include <chrono>
-#include <cstdio>
-#include <map>
-#include <random>
-#include <string>
-
 #include "platform/contract/loopback_http_server.h"
 #include "platform/contract/test_machine.h"
 #include "platform/win32/com_owner.h"
@@ -18,6 +12,12 @@
 
 #include <shlobj.h>
 #include <shobjidl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
 
 namespace sentrel::contract {
 namespace {

@@ -1,13 +1,12 @@
 // What every network implementation must do with a download: the file is replaced whole or
 // not at all, and the progress callback can stop it.
-#include <gtest/gtest.h>
+#include "platform/contract/test_machine.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/contract/test_machine.h"
 
 namespace sentrel::contract {
 namespace {

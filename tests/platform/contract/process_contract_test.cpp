@@ -1,11 +1,10 @@
 // What every processes implementation must do: list running programs with their full
 // paths, and end them.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
 #include "core/text.h"
 #include "platform/contract/test_machine.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
 
 namespace sentrel::contract {
 namespace {

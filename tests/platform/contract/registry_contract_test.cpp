@@ -1,10 +1,9 @@
 // What every registry implementation must do, checked against the simulated machine
 // natively and against Windows itself under Wine.
-#include <gtest/gtest.h>
+#include "platform/contract/test_machine.h"
 
 #include <algorithm>
-
-#include "platform/contract/test_machine.h"
+#include <gtest/gtest.h>
 
 namespace sentrel::contract {
 namespace {
@@ -53,7 +52,8 @@ TEST_F(RegistryContract, ValuesKeepTheirTypeAndBytes) {
   EXPECT_EQ(reopened->ReadString(""), "default");
   EXPECT_EQ(reopened->ReadString("Number"), std::nullopt);
   EXPECT_EQ(reopened->ReadString("Absent"), std::nullopt);
-  EXPECT_EQ(Sorted(reopened->ValueNames()), (std::vector<std::string>{"", "Bytes", "Expand", "Multi", "Number", "Plain"}));
+  EXPECT_EQ(Sorted(reopened->ValueNames()),
+            (std::vector<std::string>{"", "Bytes", "Expand", "Multi", "Number", "Plain"}));
 }
 
 TEST_F(RegistryContract, RewritingAValueReplacesIt) {

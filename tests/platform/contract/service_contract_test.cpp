@@ -1,10 +1,9 @@
 // What every services implementation must do, on a service of the suite's own.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
 #include "core/text.h"
 #include "platform/contract/test_machine.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
 
 namespace sentrel::contract {
 namespace {

@@ -1,10 +1,9 @@
 // What every shell implementation must do with links, "open" and the Properties dialog.
-#include <gtest/gtest.h>
-
-#include <thread>
-
 #include "core/text.h"
 #include "platform/contract/test_machine.h"
+
+#include <gtest/gtest.h>
+#include <thread>
 
 namespace sentrel::contract {
 namespace {

@@ -1,9 +1,9 @@
 // What every implementation of the system and shell parts must do.
-#include <gtest/gtest.h>
-
 #include "core/text.h"
 #include "platform/contract/fixture_version.h"
 #include "platform/contract/test_machine.h"
+
+#include <gtest/gtest.h>
 
 namespace sentrel::contract {
 namespace {

@@ -2,14 +2,14 @@
 // over the simulated machine (natively) and over the real Win32 platform (under Wine).
 #pragma once
 
+#include "platform/platform.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/platform.h"
 
 namespace sentrel::contract {
 

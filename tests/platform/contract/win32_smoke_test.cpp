@@ -1,13 +1,12 @@
 // Facts only the real Win32 platform can show: what the system reports about itself,
 // and the buffer handling of the Win32 calls (names and values longer than a first
 // guess, files mapped and read whole). On the simulated machine these are skipped.
-#include <gtest/gtest.h>
+#include "platform/contract/test_machine.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "platform/contract/test_machine.h"
 
 namespace sentrel::contract {
 namespace {

@@ -1,12 +1,11 @@
 // The Win32 service list when its first buffer is too short: grown and asked for
 // again, it lists the same services as a buffer that fits at once.
-#include <gtest/gtest.h>
+#include "platform/win32/win32_services.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "platform/win32/win32_services.h"
 
 namespace sentrel::win32 {
 namespace {

@@ -4,19 +4,19 @@
 // folder). Every check prints a line; the exit code is the number of failed checks,
 // so 0 means every check passed. Named scenarios run alone.
 //   gui_probe.exe SENTREL.EXE OUTPUT-FOLDER [missing-database|ordinary|refusal|upgrade]...
-#include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "db/signature_database.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
 #include "probe_windows.h"
 
 #include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace sentrel::probe {
 namespace {

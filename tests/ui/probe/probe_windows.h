@@ -4,11 +4,11 @@
 // message boxes and photograph windows. Every wait has a time limit.
 #pragma once
 
+#include "platform/win32/windows_api.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/win32/windows_api.h"
 
 namespace sentrel::probe {
 

@@ -1,16 +1,16 @@
 // A handler that throws inside a real window: the window layer must not swallow it.
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-#include <string>
+#include "ui/win32/handler_failure.h"
 
 #include "core/scripted_prompter.h"
 #include "platform/win32/windows_api.h"
 #include "ui/controls.h"
 #include "ui/win32/form_window.h"
-#include "ui/win32/handler_failure.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <stdexcept>
+#include <string>
 
 namespace sentrel::win32 {
 namespace {
