@@ -3,6 +3,7 @@
 #include "core/prompter.h"
 #include "engine/fixed_texts.h"
 #include "platform/win32/unique_handle.h"
+#include "ui/win32/fixed_texts.h"
 
 #include <exception>
 #include <string>
@@ -16,7 +17,7 @@ std::string FailureText() {
   } catch (const std::exception& failure) {
     return failure.what();
   } catch (...) {
-    return "Unknown exception";
+    return std::string(fixed_text::kUnknownFailure);
   }
 }
 

@@ -1,10 +1,12 @@
 #include "ui/win32/picture_painter.h"
 
 #include "ui/pictures.h"
+#include "ui/win32/fixed_texts.h"
 #include "ui/win32/gdi_owners.h"
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <vector>
 
 namespace sentrel::win32 {
@@ -59,12 +61,12 @@ HFONT CreateTitleFont(int pixelHeight, int weight) {
                        CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, "Tahoma");
 }
 
-void PaintText(HDC dc, RECT rect, const char* text, int pixelHeight, int weight, COLORREF color, UINT format) {
+void PaintText(HDC dc, RECT rect, std::string_view text, int pixelHeight, int weight, COLORREF color, UINT format) {
   ScopedFont font(CreateTitleFont(pixelHeight, weight));
   SelectedObject useFont(dc, font.Get());
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, color);
-  ::DrawTextA(dc, text, -1, &rect, format | DT_NOPREFIX);
+  ::DrawTextA(dc, text.data(), static_cast<int>(text.size()), &rect, format | DT_NOPREFIX);
 }
 
 void PaintBanner(HDC dc, const RECT& rect) {
@@ -75,11 +77,12 @@ void PaintBanner(HDC dc, const RECT& rect) {
                  rect.bottom - margin};
   PaintShield(dc, shield);
   RECT text = {shield.right + margin, rect.top + margin, rect.right - margin, rect.top + height / 2 + height / 10};
-  PaintText(dc, text, "Sentrel Pro v4", height / 4, FW_BOLD, RGB(255, 255, 255), DT_LEFT | DT_BOTTOM | DT_SINGLELINE);
+  PaintText(dc, text, fixed_text::kBannerTitle, height / 4, FW_BOLD, RGB(255, 255, 255),
+            DT_LEFT | DT_BOTTOM | DT_SINGLELINE);
   text.top = text.bottom + height / 30;
   text.bottom = rect.bottom - margin;
-  PaintText(dc, text, "SE  \x97  virus scanner and system inspector", std::max(10, height / 11), FW_NORMAL,
-            RGB(220, 232, 250), DT_LEFT | DT_TOP | DT_WORDBREAK);
+  PaintText(dc, text, fixed_text::kBannerLine, std::max(10, height / 11), FW_NORMAL, RGB(220, 232, 250),
+            DT_LEFT | DT_TOP | DT_WORDBREAK);
 }
 
 void PaintShieldPicture(HDC dc, const RECT& rect) {
@@ -93,7 +96,7 @@ void PaintShieldPicture(HDC dc, const RECT& rect) {
   PaintShield(dc, shield);
   if (!withName) return;
   RECT name = {rect.left, shield.bottom, rect.right, rect.bottom - height / 20};
-  PaintText(dc, name, "Sentrel Pro", std::max(11, width / 8), FW_BOLD, kDeepBlue,
+  PaintText(dc, name, fixed_text::kShieldName, std::max(11, width / 8), FW_BOLD, kDeepBlue,
             DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
