@@ -111,7 +111,6 @@ void StoreFile(benchmark::State& state) {
     }
     state.PauseTiming();
     store.RemoveQuarantineEntry(kFilePath);
-    store.SaveQuarantineList();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file_length));
