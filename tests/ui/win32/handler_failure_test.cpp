@@ -25,22 +25,25 @@ class TFailingForm : public Form {
   }
 };
 
+struct ChildSearch {
+  const char* text;
+  HWND found;
+};
+
+// A plain function: on 32-bit Windows the callback must be a stdcall function, which a lambda does not
+// convert to.
+BOOL CALLBACK MatchChildText(HWND child, LPARAM data) {
+  auto* search = reinterpret_cast<ChildSearch*>(data);
+  char caption[64] = {};
+  ::GetWindowTextA(child, caption, sizeof caption);
+  if (std::string(caption) != search->text) return TRUE;
+  search->found = child;
+  return FALSE;
+}
+
 HWND FindChildByText(HWND parent, const char* text) {
-  struct Search {
-    const char* text;
-    HWND found;
-  } search{text, nullptr};
-  ::EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM data) -> BOOL {
-        auto* search = reinterpret_cast<Search*>(data);
-        char caption[64] = {};
-        ::GetWindowTextA(child, caption, sizeof caption);
-        if (std::string(caption) != search->text) return TRUE;
-        search->found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ChildSearch search{text, nullptr};
+  ::EnumChildWindows(parent, MatchChildText, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
