@@ -5,7 +5,9 @@
 // in layers, one per module that owns part of its state: SystemContext here, ScanContext
 // in scan, and App in engine, each adding to the one below it. A module takes the layer
 // of its own level by reference, so it reaches everything it needs of the program-wide
-// state without naming a module above it, and every caller above can still pass the App.
+// state without naming a module above it, and every caller above can still pass the App
+// (a struct of references instead would have to be filled anew at every call, and would
+// drift from the App as objects are added).
 #pragma once
 
 #include "core/report_log.h"
