@@ -1,6 +1,7 @@
 #include "platform/win32/win32_shell.h"
 
 #include "platform/win32/com_owner.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 
 #include <shellapi.h>
@@ -10,19 +11,7 @@
 #include <cstring>
 
 namespace sentrel::win32 {
-namespace {
-
-// The persist-file interface takes wide paths; ours are in the ANSI code page.
-std::wstring WidePath(const std::string& path) {
-  const int length = ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-  if (length <= 0) return std::wstring();
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), length);
-  wide.resize(static_cast<size_t>(length) - 1);
-  return wide;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // SHGetFolderPathA knows every folder the program asks for on the systems that have
 // it; SHGetSpecialFolderPathA is the older call, kept for the folders some shells
@@ -46,7 +35,7 @@ std::optional<std::string> Win32Shell::ShortcutTarget(const std::string& linkPat
   }
   ComOwner<IPersistFile> file;
   if (FAILED(link->QueryInterface(IID_IPersistFile, file.Receive()))) return std::nullopt;
-  const std::wstring widePath = WidePath(linkPath);
+  const std::wstring widePath = WideFromAnsi(linkPath);
   if (widePath.empty() || FAILED(file->Load(widePath.c_str(), STGM_READ))) return std::nullopt;
 
   char target[MAX_PATH + 1] = {};

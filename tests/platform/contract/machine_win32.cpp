@@ -7,6 +7,7 @@
 #include "platform/win32/com_owner.h"
 #include "platform/win32/folder_link.h"
 #include "platform/win32/unique_handle.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/windows_api.h"
 
@@ -52,15 +53,6 @@ void RemoveFolderTree(FileSystem& files, const std::string& folder) {
   }
   files.SetAttributes(folder, file_attribute::kNormal);
   files.RemoveFolder(folder);
-}
-
-std::wstring Wide(const std::string& text) {
-  const int length = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-  if (length <= 0) return std::wstring();
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
-  wide.resize(static_cast<size_t>(length) - 1);
-  return wide;
 }
 
 // Stops a service of the suite, ending its process if it does not stop in time, and
@@ -196,7 +188,7 @@ class Win32TestMachine final : public TestMachine {
     if (FAILED(link->SetPath(target.c_str()))) return false;
     win32::ComOwner<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, file.Receive()))) return false;
-    return SUCCEEDED(file->Save(Wide(linkPath).c_str(), TRUE));
+    return SUCCEEDED(file->Save(win32::WideFromAnsi(linkPath).c_str(), TRUE));
   }
 
   bool MakeFolderLink(const std::string& linkPath, const std::string& target) override {

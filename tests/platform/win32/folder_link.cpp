@@ -1,6 +1,7 @@
 #include "platform/win32/folder_link.h"
 
 #include "platform/win32/unique_handle.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 
 #include <winioctl.h>
@@ -11,15 +12,6 @@
 
 namespace sentrel::contract {
 namespace {
-
-std::wstring Wide(const std::string& text) {
-  const int length = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-  if (length <= 0) return std::wstring();
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
-  wide.resize(static_cast<size_t>(length) - 1);
-  return wide;
-}
 
 bool IsLink(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
@@ -32,7 +24,7 @@ bool MakeJunction(const std::string& linkPath, const std::string& target) {
   if (!::CreateDirectoryA(linkPath.c_str(), nullptr)) return false;
   win32::UniqueFileHandle link(::CreateFileA(linkPath.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  const std::wstring shown = Wide(target);
+  const std::wstring shown = win32::WideFromAnsi(target);
   const std::wstring substitute = L"\\??\\" + shown;
   const size_t substituteBytes = substitute.size() * sizeof(wchar_t);
   const size_t shownBytes = shown.size() * sizeof(wchar_t);
@@ -68,7 +60,7 @@ std::string HostPathOf(const std::string& path) {
   // Through the generic function type, which the compiler accepts as a cast between signatures.
   const auto toHost = reinterpret_cast<ToHost>(reinterpret_cast<void (*)()>(found));
   if (toHost == nullptr) return {};
-  char* host = toHost(Wide(path).c_str());
+  char* host = toHost(win32::WideFromAnsi(path).c_str());
   if (host == nullptr) return {};
   std::string result(host);
   ::HeapFree(::GetProcessHeap(), 0, host);

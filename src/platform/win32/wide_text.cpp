@@ -1,0 +1,16 @@
+#include "platform/win32/wide_text.h"
+
+#include "platform/win32/windows_api.h"
+
+namespace sentrel::win32 {
+
+std::wstring WideFromAnsi(const std::string& text) {
+  const int length = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
+  wide.resize(static_cast<size_t>(length) - 1);
+  return wide;
+}
+
+}  // namespace sentrel::win32
