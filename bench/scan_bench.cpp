@@ -5,20 +5,26 @@
 // - scan: a database of 50,000 lines (files under every root and macro, "/0/" lines, digest-only lines,
 //   folders, wildcards, name ranges and name patterns, a few dozen hits, some of them running programs
 //   that the scan ends), 200 running processes and 100,000 files in 1,000 folders. The floor is a loop
-//   of the same file-present probes that the scan makes for its candidates. Target: at most 2 x the time.
+//   of one file-present probe per candidate, as a scan that asked the file system about every line
+//   would make them. Target: at most 0.5 x the time.
 // - peak memory of one scan above what the process held before it (the database text is loaded by
 //   then). Target: at most 64 MiB above, that is the text plus 64 MiB in all.
 // - index: the startup and process index of 300 running programs of 1 MiB each, as MiB per second of
-//   their digests, against our MD5 over a 64 MiB buffer. Target: at least 0.8 x the throughput.
+//   their digests on every core, against our MD5 over a 64 MiB buffer on one. Target: at least 1.7 x
+//   the throughput on this 2-core machine. The index on one worker is shown beside it.
 //
-// Both sides run in alternating rounds and each one's best round counts, on the thread's CPU time (the
-// kernel's time serving the file system calls included). Exits with 1 when a ratio misses its target.
+// Both sides run in alternating rounds and each one's best round counts: the scan and its floor on the
+// process's CPU time (the kernel's time serving the file system calls included, and the index's workers
+// with it); the index on the wall clock, since its point is to use more than one core, against MD5 on
+// the CPU time of its one thread, which other work on the machine cannot slow down. A busy machine can
+// thus only make the index look slower than it is. Exits with 1 when a ratio misses its target.
 #include "bench_support.h"
 #include "core/scripted_prompter.h"
 #include "crypto/md5.h"
 #include "db/name_range.h"
 #include "db/signature_reader.h"
 #include "engine/app.h"
+#include "paths/file_facts_pool.h"
 #include "paths/file_info.h"
 #include "platform/sim/sim_machine.h"
 #include "scan/quick_scan.h"
@@ -30,6 +36,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,22 +54,37 @@ constexpr int kFilesPerFolder = 100;
 constexpr int kIndexFiles = 300;
 constexpr size_t kIndexFileLength = size_t{1} << 20;
 constexpr int kRounds = 3;
-constexpr double kScanTarget = 2.0;
+constexpr int kIndexRounds = 5;
+constexpr double kScanTarget = 0.5;
 constexpr double kMemoryTargetMiB = 64.0;
-constexpr double kIndexTarget = 0.8;
+constexpr double kIndexTarget = 1.7;
 
 namespace fs = std::filesystem;
 
-double ThreadSeconds() {
+double ProcessSeconds() {
   timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 double Timed(const std::function<void()>& work) {
-  const double start = ThreadSeconds();
+  const double start = ProcessSeconds();
   work();
-  return ThreadSeconds() - start;
+  return ProcessSeconds() - start;
+}
+
+double ThreadTimed(const std::function<void()>& work) {
+  timespec start{}, end{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+  work();
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+  return static_cast<double>(end.tv_sec - start.tv_sec) + static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9;
+}
+
+double WallTimed(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void WriteHostFile(const fs::path& path, const std::string& bytes) {
@@ -324,17 +346,27 @@ int main() {
   NoSources noSources;
   sentrel::SystemFolders folders(indexMachine.machine);
   std::vector<unsigned char> buffer(size_t{64} << 20, 0x5A);
-  double bestIndex = 1e30, bestMd5 = 1e30;
-  for (int round = 0; round < kRounds; ++round) {
+  const unsigned cores = sentrel::FileFactsPool::MachineWorkers();
+  double bestIndex = 1e30, bestOneWorker = 1e30, bestMd5 = 1e30;
+  std::vector<std::string> oneWorkerLines;
+  for (int round = 0; round < kIndexRounds; ++round) {
+    bestOneWorker =
+        std::min(bestOneWorker,
+                 WallTimed([&] { sentrel::BuildStartupAndProcessIndex(indexMachine.app, noSources, folders, 1); }));
+    oneWorkerLines = indexMachine.app.startupIndex.Lines();
     bestIndex =
-        std::min(bestIndex, Timed([&] { sentrel::BuildStartupAndProcessIndex(indexMachine.app, noSources, folders); }));
-    bestMd5 = std::min(bestMd5, Timed([&buffer] { sentrel::Md5Of(buffer.data(), buffer.size()); }));
+        std::min(bestIndex,
+                 WallTimed([&] { sentrel::BuildStartupAndProcessIndex(indexMachine.app, noSources, folders, cores); }));
+    bestMd5 = std::min(bestMd5, ThreadTimed([&buffer] { sentrel::Md5Of(buffer.data(), buffer.size()); }));
   }
-  if (indexMachine.app.startupIndex.Count() != static_cast<size_t>(kIndexFiles)) {
-    std::fprintf(stderr, "the index holds %zu lines\n", indexMachine.app.startupIndex.Count());
+  if (indexMachine.app.startupIndex.Count() != static_cast<size_t>(kIndexFiles) ||
+      indexMachine.app.startupIndex.Lines() != oneWorkerLines) {
+    std::fprintf(stderr, "the index holds %zu lines, not those of one worker\n", indexMachine.app.startupIndex.Count());
     return 1;
   }
-  const double indexRate = kIndexFiles * (kIndexFileLength / 1048576.0) / bestIndex;
+  const double indexMiB = kIndexFiles * (kIndexFileLength / 1048576.0);
+  const double indexRate = indexMiB / bestIndex;
+  const double oneWorkerRate = indexMiB / bestOneWorker;
   const double md5Rate = (buffer.size() / 1048576.0) / bestMd5;
 
   std::printf("\nquick scan %.3f s, its file-present probes alone %.3f s (best of %d rounds)\n", bestScan, bestFloor,
@@ -350,8 +382,15 @@ int main() {
                 textLength / 1048576.0, extraMiB, kMemoryTargetMiB, memoryMet ? "met" : "NOT MET");
     met = met && memoryMet;
   }
-  std::printf("index of %d files of 1 MiB: %.0f MiB/s, MD5 over a buffer: %.0f MiB/s\n", kIndexFiles, indexRate,
-              md5Rate);
+  std::printf(
+      "index of %d files of 1 MiB on %u worker%s (one per core): %.0f MiB/s; on 1 worker: %.0f MiB/s; MD5 "
+      "over a buffer on one core: %.0f MiB/s\n",
+      kIndexFiles, cores, cores == 1 ? "" : "s", indexRate, oneWorkerRate, md5Rate);
+  std::ifstream loadAverage("/proc/loadavg");
+  std::string load;
+  std::getline(loadAverage, load);
+  std::printf("load average now (1, 5, 15 minutes): %s\n", load.c_str());
+  std::printf("index on 1 worker / MD5 throughput: %.3f\n", oneWorkerRate / md5Rate);
   const double indexRatio = indexRate / md5Rate;
   const bool indexMet = indexRatio >= kIndexTarget;
   std::printf("index / MD5 throughput: %.3f (target >= %.2f) %s\n", indexRatio, kIndexTarget,

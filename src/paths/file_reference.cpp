@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "paths/file_info.h"
+#include "paths/folder_listings.h"
 
 namespace sentrel {
 namespace {
@@ -18,9 +19,8 @@ std::string ExpandPathTokens(std::string_view reference, SystemFolders& folders)
   return text;
 }
 
-}  // namespace
-
-std::string ResolveFileReference(std::string_view reference, SystemFolders& folders, FileSystem& files) {
+template <typename IsPresent>
+std::string Resolve(std::string_view reference, SystemFolders& folders, IsPresent isPresent) {
   std::string text(reference);
   size_t lastLength = std::string::npos;
   for (;;) {
@@ -39,21 +39,31 @@ std::string ResolveFileReference(std::string_view reference, SystemFolders& fold
     const size_t driveColon = text.find(":\\");
     if (driveColon == std::string::npos) {
       const std::string inSystem = folders.SystemFolder() + "\\" + text;
-      if (IsFilePresent(files, inSystem)) text = inSystem;
+      if (isPresent(inSystem)) text = inSystem;
       const std::string inWindows = folders.WindowsFolder() + "\\" + text;
-      if (IsFilePresent(files, inWindows)) text = inWindows;
+      if (isPresent(inWindows)) text = inWindows;
     }
-    if (IsFilePresent(files, text)) return ToLower1252(text);
+    if (isPresent(text)) return ToLower1252(text);
     if (driveColon == std::string::npos) return {};
 
     // From the drive letter on: what comes before it is a program or a quote that
     // started the command line. Once the text starts there, it was just probed.
     const size_t from = driveColon == 0 ? 0 : driveColon - 1;
     std::string fromDrive = text.substr(from);
-    if (from != 0 && IsFilePresent(files, fromDrive)) return ToLower1252(fromDrive);
+    if (from != 0 && isPresent(fromDrive)) return ToLower1252(fromDrive);
     fromDrive.pop_back();
     text = std::move(fromDrive);
   }
+}
+
+}  // namespace
+
+std::string ResolveFileReference(std::string_view reference, SystemFolders& folders, FileSystem& files) {
+  return Resolve(reference, folders, [&files](const std::string& path) { return IsFilePresent(files, path); });
+}
+
+std::string ResolveFileReference(std::string_view reference, SystemFolders& folders, FolderListings& listings) {
+  return Resolve(reference, folders, [&listings](const std::string& path) { return listings.FilePresent(path); });
 }
 
 }  // namespace sentrel

@@ -2,6 +2,7 @@
 // index, into the path of the file it starts.
 #pragma once
 
+#include "paths/folder_listings.h"
 #include "paths/system_folders.h"
 #include "platform/file_system.h"
 
@@ -16,5 +17,7 @@ namespace sentrel {
 // name, and strips arguments from the right until a path from a drive letter on
 // names a present file.
 std::string ResolveFileReference(std::string_view reference, SystemFolders& folders, FileSystem& files);
+// The same, with the presence of files answered from the folders' listings.
+std::string ResolveFileReference(std::string_view reference, SystemFolders& folders, FolderListings& listings);
 
 }  // namespace sentrel

@@ -140,7 +140,7 @@ PathList OrderedFragments(const PatternPath& at, ResolvedIndex& index) {
 // extension. Only the look-alike itself is reported, wherever it lies: the file it
 // imitates is the genuine program, and reporting that would end every genuine process of
 // its name and show a genuine file as infected.
-PathList LookAlikes(ResolvedIndex& index, FileSystem& files) {
+PathList LookAlikes(ResolvedIndex& index, FolderListings& listings) {
   PathList paths;
   for (size_t i = 0; i < index.Count(); ++i) {
     const std::string& resolved = index.Resolved(i);
@@ -151,7 +151,7 @@ PathList LookAlikes(ResolvedIndex& index, FileSystem& files) {
     if (Position(lowerName, added) <= 3) continue;
     std::string genuine = ToLower1252(resolved);
     ReplaceAll(genuine, added, extension);
-    if (!IsFilePresent(files, genuine)) continue;
+    if (!listings.FilePresent(genuine)) continue;
     paths.push_back(resolved);
   }
   return paths;
@@ -168,18 +168,18 @@ NamePatternForm PatternFormOf(std::string_view path) {
   return NamePatternForm::kNone;
 }
 
-PathList NamePatterns(std::string_view path, ResolvedIndex& index, FileSystem& files,
+PathList NamePatterns(std::string_view path, ResolvedIndex& index, FolderListings& listings,
                       const std::function<void()>& pump) {
   const PatternPath at{FileNamePart(path), FolderWithBackslash(path)};
   switch (PatternFormOf(path)) {
     case NamePatternForm::kWildcardPrefix:
       return WildcardPrefix(at, index);
     case NamePatternForm::kCharacterSet:
-      return CharacterSet(at, index, files, pump);
+      return CharacterSet(at, index, listings.Files(), pump);
     case NamePatternForm::kOrderedFragments:
       return OrderedFragments(at, index);
     case NamePatternForm::kLookAlike:
-      return LookAlikes(index, files);
+      return LookAlikes(index, listings);
     case NamePatternForm::kNone:
       break;
   }

@@ -9,7 +9,7 @@
 //                         before the extension (notepada.exe beside notepad.exe)
 #pragma once
 
-#include "platform/file_system.h"
+#include "paths/folder_listings.h"
 #include "scan/resolved_index.h"
 #include "scan/wildcard_list.h"
 
@@ -26,7 +26,7 @@ NamePatternForm PatternFormOf(std::string_view path);
 
 // The paths that the pattern in the file name of the path describes; empty for a name
 // without a pattern.
-PathList NamePatterns(std::string_view path, ResolvedIndex& index, FileSystem& files,
+PathList NamePatterns(std::string_view path, ResolvedIndex& index, FolderListings& listings,
                       const std::function<void()>& pump);
 
 // Whether a file name's remainder T (the prefix taken out) is made of the characters of

@@ -5,6 +5,7 @@
 #include "db/name_range.h"
 #include "db/signature_reader.h"
 #include "paths/file_info.h"
+#include "paths/folder_listings.h"
 #include "scan/fixed_texts.h"
 #include "scan/name_patterns.h"
 #include "scan/resolved_index.h"
@@ -33,7 +34,8 @@ class QuickScan {
         files_(app.GetPlatform().GetFileSystem()),
         system_(app.GetPlatform().GetSystemInfo()),
         folders_(app.GetPlatform()),
-        processes_(app.GetPlatform(), options.terminateProcesses),
+        listings_(files_),
+        processes_(app.GetPlatform(), listings_, options.terminateProcesses),
         reportMode_(app.reportInProgress) {}
 
   QuickScanOutcome Run() {
@@ -84,7 +86,7 @@ class QuickScan {
       ready &= BuildStartupAndProcessIndex(app_, view_.Sources(), folders_);
       if (!ready) view_.SetStatus(Message(MessageId::kInitializeError));
     }
-    index_.emplace(app_.startupIndex, folders_, files_);
+    index_.emplace(app_.startupIndex, folders_, listings_);
   }
 
   // Tested before every candidate that a list or a range produces.
@@ -118,11 +120,6 @@ class QuickScan {
     return Next::kGoOn;
   }
 
-  bool IsFolder(const std::string& path) {
-    auto attributes = files_.Attributes(path);
-    return attributes && (*attributes & file_attribute::kDirectory) != 0;
-  }
-
   bool IsReparsePoint(const std::string& path) {
     auto attributes = files_.Attributes(path);
     return attributes && (*attributes & file_attribute::kReparsePoint) != 0;
@@ -130,14 +127,14 @@ class QuickScan {
 
   Next ScanFirstLevel(const TsVirName& record, bool noProcess, bool digestOnly, std::string path,
                       const std::string& fileName, const std::string& name) {
-    if (fileName.empty() && !record.Folder.empty() && IsFolder(record.Folder)) {
+    if (fileName.empty() && !record.Folder.empty() && listings_.FolderPresent(record.Folder)) {
       ReportFolder(path, name, record.Folder);
       return Next::kNextLine;
     }
     if (digestOnly) {
       path = index_->LookUpDigest(record.MD5);
       if (path.empty()) return Next::kNextLine;
-      if (IsFilePresent(files_, path)) {
+      if (listings_.FilePresent(path)) {
         if (FileDigestText(files_, path) != record.MD5) return Next::kNextLine;
         processes_.Terminate(FileNamePart(path));
       }
@@ -165,7 +162,7 @@ class QuickScan {
     view_.SetStatus(Message(MessageId::kChecking) + displayName);
     PathList patterns;
     try {
-      patterns = NamePatterns(path, *index_, files_, [this] { app_.PumpMessages(); });
+      patterns = NamePatterns(path, *index_, listings_, [this] { app_.PumpMessages(); });
     } catch (const std::exception&) {
       patterns.clear();
     }
@@ -185,7 +182,7 @@ class QuickScan {
   int32_t NextLineIndex() { return view_.AlertLineCount() - (reportMode_ ? 0 : 1); }
 
   void Check(const std::string& path, const std::string& name, const std::string& displayName) {
-    if (!IsFilePresent(files_, path)) return;
+    if (!listings_.FilePresent(path)) return;
     const std::string shown = DisplayName(displayName);
     processes_.Terminate(FileNamePart(path));
     std::optional<std::string> digest;
@@ -302,6 +299,14 @@ class QuickScan {
   FileSystem& files_;
   SystemInfo& system_;
   SystemFolders folders_;
+  // Every file-present and folder-present question of the scan is answered from one listing
+  // per folder, taken when the scan first asks about the folder and kept until it ends. What
+  // the scan itself does cannot make a kept listing wrong: it ends programs and deletes,
+  // renames or creates nothing (the report log it writes to is there before it starts). A
+  // listing's "there" is asked again of the file system all the same, since an ended
+  // program can take a file that it held open to be deleted with it; its "not there" is
+  // what saves a question per line.
+  FolderListings listings_;
   RunningProcessFinder processes_;
   const bool reportMode_;
   std::optional<ResolvedIndex> index_;

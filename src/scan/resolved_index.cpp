@@ -4,11 +4,11 @@
 
 namespace sentrel {
 
-ResolvedIndex::ResolvedIndex(const StartupIndex& index, SystemFolders& folders, FileSystem& files)
-    : lines_(index.Lines()), resolved_(lines_.size()), folders_(folders), files_(files) {}
+ResolvedIndex::ResolvedIndex(const StartupIndex& index, SystemFolders& folders, FolderListings& listings)
+    : lines_(index.Lines()), resolved_(lines_.size()), folders_(folders), listings_(listings) {}
 
 const std::string& ResolvedIndex::Resolved(size_t i) {
-  if (!resolved_[i]) resolved_[i] = ResolveFileReference(lines_[i], folders_, files_);
+  if (!resolved_[i]) resolved_[i] = ResolveFileReference(lines_[i], folders_, listings_);
   return *resolved_[i];
 }
 

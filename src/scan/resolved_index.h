@@ -5,8 +5,8 @@
 // fresh resolution would give.
 #pragma once
 
+#include "paths/folder_listings.h"
 #include "paths/system_folders.h"
-#include "platform/file_system.h"
 #include "scan/startup_index.h"
 
 #include <optional>
@@ -17,7 +17,7 @@ namespace sentrel {
 
 class ResolvedIndex {
  public:
-  ResolvedIndex(const StartupIndex& index, SystemFolders& folders, FileSystem& files);
+  ResolvedIndex(const StartupIndex& index, SystemFolders& folders, FolderListings& listings);
 
   size_t Count() const { return lines_.size(); }
   const std::string& Line(size_t i) const { return lines_[i]; }
@@ -31,7 +31,7 @@ class ResolvedIndex {
   std::vector<std::string> lines_;
   std::vector<std::optional<std::string>> resolved_;
   SystemFolders& folders_;
-  FileSystem& files_;
+  FolderListings& listings_;
 };
 
 }  // namespace sentrel

@@ -1,7 +1,6 @@
 #include "scan/running_process_finder.h"
 
 #include "core/text.h"
-#include "paths/file_info.h"
 #include "sysinfo/process_list.h"
 
 #include <algorithm>
@@ -14,7 +13,7 @@ std::string RunningProcessFinder::Find(std::string_view fragment) {
     ProcessList processes;
     ListRunningProcesses(platform_.GetProcesses(), processes, true);
     for (auto& process : processes) {
-      if (!IsFilePresent(platform_.GetFileSystem(), process.text)) continue;
+      if (!listings_.FilePresent(process.text)) continue;
       std::string lower = ToLower1252(process.text);
       running_->push_back({std::move(process.text), std::move(lower)});
     }

@@ -5,6 +5,7 @@
 // answers as a fresh one would.
 #pragma once
 
+#include "paths/folder_listings.h"
 #include "platform/platform.h"
 
 #include <optional>
@@ -16,8 +17,10 @@ namespace sentrel {
 
 class RunningProcessFinder {
  public:
-  // With terminate false, Terminate ends nothing: a run that only reports.
-  RunningProcessFinder(Platform& platform, bool terminate) : platform_(platform), terminate_(terminate) {}
+  // With terminate false, Terminate ends nothing: a run that only reports. The presence of
+  // the programs' files is asked of the listings.
+  RunningProcessFinder(Platform& platform, FolderListings& listings, bool terminate)
+      : platform_(platform), listings_(listings), terminate_(terminate) {}
 
   // The first running program, in the system's order, whose path is a present file and
   // holds the fragment without regard to case; empty when none does.
@@ -33,6 +36,7 @@ class RunningProcessFinder {
   };
 
   Platform& platform_;
+  FolderListings& listings_;
   bool terminate_;
   std::optional<std::vector<Running>> running_;
 };

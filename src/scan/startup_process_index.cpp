@@ -1,6 +1,7 @@
 #include "scan/startup_process_index.h"
 
 #include "core/text.h"
+#include "paths/file_facts_pool.h"
 #include "paths/file_info.h"
 #include "paths/file_reference.h"
 #include "scan/scan_context.h"
@@ -9,33 +10,54 @@
 #include "sysinfo/service_control.h"
 #include "sysinfo/startup_programs.h"
 
+#include <chrono>
 #include <exception>
+#include <optional>
 #include <unordered_map>
 
 namespace sentrel {
 namespace {
 
+// The steps run on this thread and queue each file as they meet it; the workers of the
+// pool digest the files meanwhile, and the lines are then written in the order in which
+// the steps met their files, so the index is the one that digesting them in turn gives.
+// Abort is honoured between files: the workers take no further file, and the lines end
+// before the first file that none of them took.
 class IndexBuilder {
  public:
-  IndexBuilder(ScanContext& app, IndexSources& sources, SystemFolders& folders)
-      : app_(app), sources_(sources), folders_(folders), files_(app.GetPlatform().GetFileSystem()) {}
+  IndexBuilder(ScanContext& app, IndexSources& sources, SystemFolders& folders, unsigned workers)
+      : app_(app),
+        sources_(sources),
+        folders_(folders),
+        files_(app.GetPlatform().GetFileSystem()),
+        pool_(files_, workers) {}
 
   // A file that runs and also starts (or runs twice) is read once: its lines differ only
   // in their kind word, and the file does not change while the index is built.
   void Add(std::string_view kind, const std::string& path) {
     sources_.ShowProgress(path);
-    auto [known, added] = facts_.try_emplace(ToLower1252(path));
-    if (added) known->second = {FileDigestText(files_, path), FileSize(files_, path)};
-    app_.startupIndex.Add(IndexLine(kind, path, known->second.digest, known->second.size));
+    auto [known, added] = tasks_.try_emplace(ToLower1252(path), 0);
+    if (added) known->second = pool_.Add(path);
+    pending_.push_back({std::string(kind), path, known->second, step_});
   }
 
   std::string Resolve(std::string_view reference) { return ResolveFileReference(reference, folders_, files_); }
+
+  // Keeps the windows alive; true once Abort has been pressed.
+  bool PumpAndStop() {
+    app_.PumpMessages();
+    if (app_.abortRequested && !stopped_) {
+      stopped_ = true;
+      pool_.Stop();
+    }
+    return stopped_;
+  }
 
   void AddRunningProcesses() {
     ProcessList processes;
     ListRunningProcesses(app_.GetPlatform().GetProcesses(), processes, true);
     for (const auto& process : processes) {
-      app_.PumpMessages();
+      if (PumpAndStop()) return;
       if (IsFilePresent(files_, process.text)) Add(kProcessKind, process.text);
     }
   }
@@ -47,7 +69,7 @@ class IndexBuilder {
 
   void AddResolved(std::string_view kind, const std::vector<std::string>& references, bool pump) {
     for (const auto& reference : references) {
-      if (pump) app_.PumpMessages();
+      if (pump && PumpAndStop()) return;
       const std::string path = Resolve(reference);
       if (!path.empty()) Add(kind, path);
     }
@@ -60,43 +82,83 @@ class IndexBuilder {
     }
   }
 
+  // One step that fails (a list that cannot be read, a path the file system cannot take,
+  // memory running out on a huge file) ends there with what it added; the steps after it
+  // still run, so one odd entry cannot hide every later process, service or hook. After
+  // Abort no further step runs.
+  template <typename Step>
+  bool RunStep(Step step) {
+    ++step_;
+    if (stopped_) return true;
+    try {
+      step();
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
+  // A file whose digest raised an error ends its step there, as it did while the step ran:
+  // false then.
+  bool WriteLines() {
+    bool whole = true;
+    int failedStep = 0;
+    for (const Pending& item : pending_) {
+      if (item.step == failedStep) continue;
+      FileFactsPool::TaskState state;
+      while ((state = pool_.WaitFor(item.task, kPumpInterval)) == FileFactsPool::TaskState::kPending) PumpAndStop();
+      if (state == FileFactsPool::TaskState::kDropped) return whole;
+      const std::optional<FileFacts> facts = pool_.Facts(item.task);
+      if (!facts) {
+        whole = false;
+        failedStep = item.step;
+        continue;
+      }
+      app_.startupIndex.Add(IndexLine(item.kind, item.path, facts->digest, facts->size));
+    }
+    return whole;
+  }
+
  private:
+  // How often the windows are kept alive while the file next in turn is being digested.
+  static constexpr std::chrono::milliseconds kPumpInterval{50};
+
+  struct Pending {
+    std::string kind;
+    std::string path;
+    size_t task;
+    int step;
+  };
+
   ScanContext& app_;
   IndexSources& sources_;
   SystemFolders& folders_;
   FileSystem& files_;
-  struct FileFacts {
-    std::string digest;
-    uint64_t size = 0;
-  };
-  std::unordered_map<std::string, FileFacts> facts_;
+  FileFactsPool pool_;
+  std::unordered_map<std::string, size_t> tasks_;  // by lower-case path
+  std::vector<Pending> pending_;
+  int step_ = 0;  // the steps count from 1
+  bool stopped_ = false;
 };
-
-// One step that fails (a list that cannot be read, a path the file system cannot take,
-// memory running out on a huge file) ends there with what it added; the steps after it
-// still run, so one odd entry cannot hide every later process, service or hook.
-template <typename Step>
-bool RunStep(Step step) {
-  try {
-    step();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
 
 }  // namespace
 
 bool BuildStartupAndProcessIndex(ScanContext& app, IndexSources& sources, SystemFolders& folders) {
+  return BuildStartupAndProcessIndex(app, sources, folders, FileFactsPool::MachineWorkers());
+}
+
+bool BuildStartupAndProcessIndex(ScanContext& app, IndexSources& sources, SystemFolders& folders, unsigned workers) {
   app.startupIndex.Clear();
-  IndexBuilder builder(app, sources, folders);
-  bool whole = RunStep([&] { builder.AddRunningProcesses(); });
-  whole &= RunStep([&] { builder.AddStartupValues(); });
-  whole &= RunStep(
+  IndexBuilder builder(app, sources, folders, workers);
+  bool whole = builder.RunStep([&] { builder.AddRunningProcesses(); });
+  whole &= builder.RunStep([&] { builder.AddStartupValues(); });
+  whole &= builder.RunStep(
       [&] { builder.AddResolved(app.Message(MessageId::kStartupKind), sources.StartupFolderCommands(), true); });
-  whole &= RunStep([&] { builder.AddResolved(app.Message(MessageId::kServiceKind), sources.ServicePaths(), true); });
-  whole &= RunStep([&] { builder.AddResolved(kSystemIniKind, sources.SystemIniLines(), false); });
-  whole &= RunStep([&] { builder.AddClassRegistrations(); });
+  whole &=
+      builder.RunStep([&] { builder.AddResolved(app.Message(MessageId::kServiceKind), sources.ServicePaths(), true); });
+  whole &= builder.RunStep([&] { builder.AddResolved(kSystemIniKind, sources.SystemIniLines(), false); });
+  whole &= builder.RunStep([&] { builder.AddClassRegistrations(); });
+  whole &= builder.WriteLines();
   return whole;
 }
 

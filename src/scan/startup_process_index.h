@@ -40,6 +40,8 @@ class IndexSources {
 // folder item and service. Each kind is a step of its own: an error ends that step only,
 // and the index keeps what it added. False when a step ended on an error.
 bool BuildStartupAndProcessIndex(ScanContext& app, IndexSources& sources, SystemFolders& folders);
+// The same with the given number of workers digesting the files, one per core above.
+bool BuildStartupAndProcessIndex(ScanContext& app, IndexSources& sources, SystemFolders& folders, unsigned workers);
 
 // The same lists read straight from the machine: the user's and the common Startup
 // folders, the services, and System.ini in the Windows folder.

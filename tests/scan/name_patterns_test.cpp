@@ -27,8 +27,9 @@ class NamePatternsTest : public testing::Test {
   }
 
   PathList Patterns(const std::string& path) {
-    ResolvedIndex resolved(index_, folders_, machine_.GetFileSystem());
-    return NamePatterns(path, resolved, machine_.GetFileSystem(), [this] { ++pumps_; });
+    FolderListings listings(machine_.GetFileSystem());
+    ResolvedIndex resolved(index_, folders_, listings);
+    return NamePatterns(path, resolved, listings, [this] { ++pumps_; });
   }
 
   sim::ScratchRoot root_;

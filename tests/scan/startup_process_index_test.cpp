@@ -1,6 +1,7 @@
 #include "scan/startup_process_index.h"
 
 #include "core/scripted_prompter.h"
+#include "core/text.h"
 #include "crypto/md5.h"
 #include "engine/app.h"
 #include "paths/file_info.h"
@@ -243,6 +244,64 @@ TEST_F(StartupIndexTest, ClassRegistrationPointsInTheirOrder) {
   const auto lines = Build();
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Clsid "); }), 6);
   for (const auto& line : lines) EXPECT_FALSE(line.starts_with("Clsid [")) << line;
+}
+
+// Files of many sizes (an empty one among them), a program that runs twice under names that
+// differ in case, and files that also start: the workers give the index that digesting the
+// files one after the other gives, line for line. Abort between two processes ends the
+// index with files before it.
+TEST_F(StartupIndexTest, WorkersGiveTheIndexOfOneFileAfterTheOtherAndHonourAbort) {
+  struct Item {
+    std::string kind, path, body;
+    std::string Line() const {
+      const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
+      return IndexLine(kind, path, Md5DigestHex(Md5Of(bytes, body.size())), body.size());
+    }
+  };
+  std::vector<Item> items;
+  for (uint32_t n = 0; n < 24; ++n) {
+    const std::string path = "C:\\Apps\\p" + std::to_string(n) + ".exe";
+    const std::string body(size_t{9973} * (n % 7) + n, static_cast<char>('a' + n));
+    ASSERT_TRUE(machine_.Files().PutFile(path, body));
+    const std::string running = n % 6 == 5 ? ToUpper1252(path) : path;
+    machine_.ProcessTable().Add({.id = 100 + n, .executable = "p.exe", .fullPath = running});
+    items.push_back({"Proc ", running, body});
+    if (n % 6 == 5) {
+      machine_.ProcessTable().Add({.id = 200 + n, .executable = "p.exe", .fullPath = path});
+      items.push_back({"Proc ", path, body});
+    }
+    if (n % 4 == 1) {
+      app_.startupRecords.push_back({RegistryRoot::CurrentUser, "Run", "v" + std::to_string(n), path});
+      items.push_back({"RegRun ", ToLower1252(path), body});
+    }
+  }
+  StartupIndex expected;
+  for (const Item& item : items) expected.Add(item.Line());
+  for (unsigned workers : {1u, 2u, 5u}) {
+    SystemFolders folders(machine_);
+    EXPECT_TRUE(BuildStartupAndProcessIndex(app_, sources_, folders, workers));
+    EXPECT_EQ(app_.startupIndex.Lines(), expected.Lines()) << workers << " workers";
+  }
+
+  // Each process is pumped for before it is taken: Abort at the third pump leaves at most
+  // the first two, and never the second without the first.
+  int pumps = 0;
+  app_.SetMessagePump([&] {
+    if (++pumps == 3) app_.abortRequested = true;
+  });
+  SystemFolders folders(machine_);
+  BuildStartupAndProcessIndex(app_, sources_, folders, 2);
+  std::vector<std::string> lines = app_.startupIndex.Lines();
+  ASSERT_LE(lines.size(), 2u);
+  if (lines.size() == 2) {
+    StartupIndex firstTwo;
+    firstTwo.Add(items[0].Line());
+    firstTwo.Add(items[1].Line());
+    EXPECT_EQ(lines, firstTwo.Lines());
+  } else if (lines.size() == 1) {
+    EXPECT_EQ(lines[0], items[0].Line());
+  }
+  EXPECT_TRUE(app_.abortRequested);
 }
 
 }  // namespace

@@ -135,6 +135,18 @@ TEST_F(FileSystemContract, TrailingBlanksAndDotsOfANameAreIgnored) {
   EXPECT_EQ(files_.Attributes(At("dir\\made.txt")), std::nullopt);
 }
 
+// A search for a path that ends with a backslash, or inside a folder that is missing or is
+// a file, finds nothing.
+TEST_F(FileSystemContract, SearchesThatCannotStartFindNothing) {
+  ASSERT_TRUE(files_.CreateFolder(At("dir")));
+  ASSERT_TRUE(files_.WriteFile(At("dir\\d1.exe"), "more than ten bytes"));
+  for (const char* path : {"dir\\", "dir\\d1.exe\\", "missing\\", "missing\\*", "dir\\d1.exe\\*", "dir\\missing\\*"}) {
+    const FindResult found = files_.Search(At(path));
+    EXPECT_TRUE(found.entries.empty()) << path;
+    EXPECT_FALSE(found.firstIsFolder) << path;
+  }
+}
+
 // A folder yields "." and ".." before everything else to a pattern that matches them; the
 // search says so, though it leaves them out of its entries.
 TEST_F(FileSystemContract, SearchTellsWhetherItMetAFolderFirst) {
