@@ -17,10 +17,11 @@ TForm4::TForm4(App& app)
             .maximizeBox = false}),
       app_(app),
       get1_(app) {
-  Add<Label>("Label1", "New Version: 0.0.0").SetBounds({8, 8, 312, 16});
-  Add<Label>("Label2", "Transfer").SetBounds({8, 30, 312, 16});
-  Add<ProgressBar>("pb1", 0, 100).SetBounds({8, 50, 312, 17});
-  AddButtons(*this, nullptr, {{"xpButton1", "Cancel", {232, 75, 88, 25}, [this] { xpButton1Click(); }}});
+  // Two lines for the version: the update list names it in full, build date and all.
+  Add<Label>("Label1", "New Version: 0.0.0").SetBounds({8, 4, 312, 28});
+  Add<Label>("Label2", "Transfer").SetBounds({8, 34, 312, 16});
+  Add<ProgressBar>("pb1", 0, 100).SetBounds({8, 52, 312, 17});
+  AddButtons(*this, nullptr, {{"xpButton1", "Cancel", {232, 76, 88, 25}, [this] { xpButton1Click(); }}});
 
   get1_.binaryData = false;
   get1_.waitThread = false;
@@ -46,6 +47,8 @@ void TForm4::StartUpgrade(const std::string& versionLabel, const std::string& ur
   get1_.url = url;
   get1_.fileName = filePath;
   aborted_ = false;
+  // A dialog shown again by a later check starts from an empty bar.
+  Get<ProgressBar>("pb1").SetPosition(0);
   get1_.Start();
   Show();
 }

@@ -10,6 +10,7 @@
 #include "ui/program_windows.h"
 #include "ui/strict_prompter.h"
 #include "ui/upgrade_dialog.h"
+#include "ui/welcome_window.h"
 #include "update/update_check.h"
 
 #include <chrono>
@@ -32,15 +33,18 @@ std::string List(const std::string& date, const std::string& version, const std:
   return product + "\r\n" + date + "\r\n" + version + "\r\nanything\r\n0\r\n\r\n";
 }
 
+// A program folder with its database, and the program pointed at the test server.
+void PrepareMachine(sim::SimMachine& machine) {
+  SignatureDatabase database;
+  database.Stream().Assign(std::string(kDate) + "\r\n[Start]\r\n_end\r\n");
+  EXPECT_TRUE(database.Save(machine.GetFileSystem(), std::string(kProgramFolder) + "files.dat"));
+  auto key = machine.GetRegistry().OpenKey(RegistryRoot::CurrentUser, kOptionsKey, KeyOpenMode::CreateIfMissing);
+  EXPECT_TRUE(key && key->WriteString(std::string(kUpdateServerValue), kServer));
+}
+
 class UpdateWindowsTest : public testing::Test {
  protected:
-  UpdateWindowsTest() {
-    SignatureDatabase database;
-    database.Stream().Assign(std::string(kDate) + "\r\n[Start]\r\n_end\r\n");
-    EXPECT_TRUE(database.Save(machine_.GetFileSystem(), std::string(kProgramFolder) + "files.dat"));
-    auto key = machine_.GetRegistry().OpenKey(RegistryRoot::CurrentUser, kOptionsKey, KeyOpenMode::CreateIfMissing);
-    EXPECT_TRUE(key && key->WriteString(std::string(kUpdateServerValue), kServer));
-  }
+  UpdateWindowsTest() { PrepareMachine(machine_); }
 
   void ServeList(const std::string& list) { machine_.Web().Serve(std::string(kServer) + "/updr2/list.htm", list); }
 
@@ -61,7 +65,9 @@ class UpdateWindowsTest : public testing::Test {
     ASSERT_TRUE(done()) << "the downloads did not end";
   }
 
-  bool Exists(const std::string& name) { return machine_.GetFileSystem().IsFilePresent(kProgramFolder + name); }
+  bool Exists(const std::string& name) {
+    return machine_.GetFileSystem().FileLength(kProgramFolder + name).has_value();
+  }
 
   sim::ScratchRoot root_;
   sim::SimMachine machine_{root_.Path()};
@@ -105,11 +111,7 @@ TEST_F(UpdateWindowsTest, UpdateButtonAnswersForTheCheckItStarted) {
     SCOPED_TRACE(c.what);
     sim::ScratchRoot root;
     sim::SimMachine machine(root.Path());
-    auto key = machine.GetRegistry().OpenKey(RegistryRoot::CurrentUser, kOptionsKey, KeyOpenMode::CreateIfMissing);
-    ASSERT_TRUE(key && key->WriteString(std::string(kUpdateServerValue), kServer));
-    SignatureDatabase database;
-    database.Stream().Assign(std::string(kDate) + "\r\n[Start]\r\n_end\r\n");
-    ASSERT_TRUE(database.Save(machine.GetFileSystem(), std::string(kProgramFolder) + "files.dat"));
+    PrepareMachine(machine);
     if (c.list) machine.Web().Serve(std::string(kServer) + "/updr2/list.htm", *c.list);
     StrictPrompter prompter;
     for (MessageAnswer answer : c.answers) prompter.Answer(answer);
@@ -147,9 +149,9 @@ TEST_F(UpdateWindowsTest, ShowingTheMainWindowChecksAfterTwoSecondsAndAFindingBr
     SCOPED_TRACE(std::string(c.list) + (c.showActionDialog ? " c1 checked" : " c1 cleared"));
     sim::ScratchRoot root;
     sim::SimMachine machine(root.Path());
-    auto key = machine.GetRegistry().OpenKey(RegistryRoot::CurrentUser, kOptionsKey, KeyOpenMode::CreateIfMissing);
-    ASSERT_TRUE(key && key->WriteString(std::string(kUpdateServerValue), kServer));
-    ASSERT_TRUE(key->WriteDword("0", c.showActionDialog ? 1 : 0));
+    PrepareMachine(machine);
+    auto key = machine.GetRegistry().OpenKey(RegistryRoot::CurrentUser, kOptionsKey);
+    ASSERT_TRUE(key && key->WriteDword("0", c.showActionDialog ? 1 : 0));
     machine.Web().Serve(std::string(kServer) + "/updr2/list.htm", c.list);
     StrictPrompter prompter;
     if (std::string(c.list) == newer) prompter.Answer(MessageAnswer::kNo);  // the database question
@@ -253,13 +255,14 @@ TEST_F(UpdateWindowsTest, CancelAndTheCloseBoxAskBeforeTheDownloadIsAbandoned) {
     SCOPED_TRACE(c.what);
     sim::ScratchRoot root;
     sim::SimMachine machine(root.Path());
+    PrepareMachine(machine);
     // A slow server: the download is still running when the person stops it.
-    SimPage page;
+    sim::SimPage page;
     page.body = std::string(20000, 'X');
     page.pieceDelay = std::chrono::milliseconds(20);
     machine.Web().ServePage("http://updates.test/updr2/senxt.htm", page);
     // An earlier whole download lies there.
-    ASSERT_TRUE(machine.GetFileSystem().WriteFile(std::string(kProgramFolder) + "senxt.exe", "old"));
+    ASSERT_TRUE(machine.Files().PutFile(std::string(kProgramFolder) + "senxt.exe", "an earlier whole download"));
     StrictPrompter prompter;
     App app(machine, prompter);
     ProgramWindows windows(app);
@@ -286,14 +289,15 @@ TEST_F(UpdateWindowsTest, CancelAndTheCloseBoxAskBeforeTheDownloadIsAbandoned) {
     }
     EXPECT_EQ(upgrade.Visible(), c.dialogStays);
     EXPECT_EQ(windows.Main().Enabled(), c.mainEnabled);
-    EXPECT_EQ(!machine.GetFileSystem().IsFilePresent(std::string(kProgramFolder) + "senxt.exe"), c.upgradeFileGone);
+    EXPECT_EQ(!machine.GetFileSystem().FileLength(std::string(kProgramFolder) + "senxt.exe").has_value(),
+              c.upgradeFileGone);
     if (c.upgradeFileGone) {
       const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
       while (upgrade.Get1().Running() && std::chrono::steady_clock::now() < limit) app.PumpMessages();
       EXPECT_FALSE(upgrade.Get1().Running()) << "the transfer stops at its next piece";
       EXPECT_FALSE(app.Terminated());
       EXPECT_TRUE(machine.ShellTable().Opened().empty());
-      EXPECT_FALSE(machine.GetFileSystem().IsFilePresent(std::string(kProgramFolder) + "senxt.exe"));
+      EXPECT_FALSE(machine.GetFileSystem().FileLength(std::string(kProgramFolder) + "senxt.exe").has_value());
     }
   }
 }
@@ -357,6 +361,7 @@ TEST_F(UpdateWindowsTest, AnUnfinishedTransferLeavesTheDialogUpAndTheProgramRunn
     SCOPED_TRACE(c.what);
     sim::ScratchRoot root;
     sim::SimMachine machine(root.Path());
+    PrepareMachine(machine);
     machine.Web().Serve("http://updates.test/updr2/senxt.htm", std::string(30000, 'X'), c.announced);
     StrictPrompter prompter;
     App app(machine, prompter);
