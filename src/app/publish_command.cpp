@@ -33,18 +33,16 @@ int Fail(std::ostream& err, const std::string& what, const std::string& message)
 }  // namespace
 
 int PublishCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) return exit_code::kUsage;
-  const std::string folder = args[0];
   std::vector<std::string> sourcePaths;
   std::optional<std::string> programPath;
   PublishOptions options;
   options.programVersion = std::string(kProgramVersionString);
-  for (size_t i = 1; i < args.size(); ++i) {
+  for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--upload-offer") {
       options.uploadOffer = true;
     } else if (args[i] == "--program" && i + 1 < args.size()) {
       programPath = args[++i];
-    } else if (args[i] == "--version" && i + 1 < args.size()) {
+    } else if (args[i] == "--program-version" && i + 1 < args.size()) {
       options.programVersion = args[++i];
     } else if (args[i].starts_with("--")) {
       return exit_code::kUsage;
@@ -52,7 +50,10 @@ int PublishCommand(std::span<const std::string> args, std::ostream& out, std::os
       sourcePaths.push_back(args[i]);
     }
   }
-  if (sourcePaths.empty()) return exit_code::kUsage;
+  // The folder comes last, after the sources, as a copy names its target.
+  if (sourcePaths.size() < 2) return exit_code::kUsage;
+  const std::string folder = sourcePaths.back();
+  sourcePaths.pop_back();
 
   std::vector<PublishSource> sources;
   for (const std::string& path : sourcePaths) {

@@ -41,7 +41,7 @@ constexpr sentrel::ToolCommand kCommands[] = {
     {"decode", "<in> <out>", "unscramble any data file", sentrel::DecodeCommand},
     {"lint", "<source.txt>", "list the lines the scanner reads differently from how they look", sentrel::LintCommand},
     {"unquarantine", "<stored> <out>", "decode a quarantined file's stored copy", sentrel::UnquarantineCommand},
-    {"publish", "<folder> <source.txt>... [--program <senxt.exe>] [--version <text>] [--upload-offer]",
+    {"publish", "[--program <senxt.exe>] [--program-version <text>] [--upload-offer] <source.txt>... <folder>",
      "write the update server's tree (updr2/...) from database sources, oldest first", sentrel::PublishCommand},
 };
 

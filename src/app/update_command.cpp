@@ -6,7 +6,6 @@
 #include "update/update_check.h"
 
 #include <chrono>
-#include <thread>
 
 namespace sentrel {
 namespace {
@@ -163,7 +162,7 @@ int UpdateCommand(Platform& platform, std::span<const std::string> args, std::os
   check.StartUpdateCheck();
   while (check.ListDownloadRunning()) {
     context.PumpMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    context.WaitForPosted(std::chrono::milliseconds(50));
   }
   const std::string after = context.Database().ReadDatabaseDate();
   const bool updated = prompter.Showed(context.Message(MessageId::kDatabaseUpdatedLast));

@@ -9,6 +9,7 @@ void SystemContext::PostToUiThread(std::function<void()> work) {
     posted_.push_back(std::move(work));
     waker = waker_;
   }
+  postedChanged_.notify_all();
   if (waker) waker();
 }
 
@@ -23,6 +24,11 @@ void SystemContext::RunPosted() {
     }
     work();
   }
+}
+
+bool SystemContext::WaitForPosted(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(postedMutex_);
+  return postedChanged_.wait_for(lock, timeout, [this] { return !posted_.empty(); });
 }
 
 void SystemContext::SetUiThreadWaker(std::function<void()> waker) {

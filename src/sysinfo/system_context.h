@@ -14,6 +14,8 @@
 #include "platform/platform.h"
 #include "sysinfo/startup_record.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -48,6 +50,10 @@ class SystemContext {
   // items posted after it.
   void RunPosted();
   void SetUiThreadWaker(std::function<void()> waker);
+  // Waits until something is posted or the time is up; true when something waits to run.
+  // A loop that waits for a worker pumps and then waits here, so it reacts at once
+  // instead of polling.
+  bool WaitForPosted(std::chrono::milliseconds timeout);
 
   // The report log while the full report is written; sections are written to it only
   // while reportInProgress is set.
@@ -61,6 +67,7 @@ class SystemContext {
   Platform& platform_;
   std::function<void()> pump_;
   std::mutex postedMutex_;
+  std::condition_variable postedChanged_;
   std::deque<std::function<void()>> posted_;
   std::function<void()> waker_;
 };

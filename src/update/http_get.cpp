@@ -20,9 +20,10 @@ void HttpGet::Start() {
   if (!waitThread) return;
   // The windows stay live while the caller waits: the transfer's events, and every
   // other window message, run in the pump.
+  // The wait is short, so window messages that come meanwhile are not held up either.
   while (running_) {
     context_.PumpMessages();
-    if (running_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (running_) context_.WaitForPosted(std::chrono::milliseconds(10));
   }
 }
 

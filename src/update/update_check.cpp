@@ -103,7 +103,11 @@ void MergePartialUpdate(MemoryStream& database, std::string_view update) {
   const size_t linesStart = cr == std::string_view::npos ? 0 : std::min(cr + 2, update.size());
   database.WriteAt(0, update.substr(0, std::min(kDateLineBytes, update.size())));
   const size_t tail = database.Size() >= kClosingLineBytes ? database.Size() - kClosingLineBytes : 0;
-  database.WriteAt(tail, update.substr(linesStart));
+  const std::string_view lines = update.substr(linesStart);
+  // A chain grows the text piece by piece: a little room to spare saves moving it each time.
+  const size_t end = tail + lines.size();
+  if (end > database.Capacity()) database.Reserve(end + end / 16);
+  database.WriteAt(tail, lines);
 }
 
 UpdateCheck::UpdateCheck(UpdateContext& context, UpdateView& view)

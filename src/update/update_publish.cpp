@@ -44,8 +44,9 @@ PublishResult PublishUpdateTree(const std::vector<PublishSource>& sources, const
                     (first.lineNumber ? "line " + std::to_string(first.lineNumber) + ": " : "") + first.message);
     }
     const int number = PartialUpdateNumber(std::string_view(text).substr(0, kHeaderLineLength));
-    if (number <= 0) {
-      return Refuse(source.name, "its date line carries no \", Upd \" number; every source needs one");
+    // A partial update is named by its number: a series needs one on every date line.
+    if (number <= 0 && sources.size() > 1) {
+      return Refuse(source.name, "its date line carries no \", Upd \" number; every source of a series needs one");
     }
     if (!numbers.empty() && number <= numbers.back()) {
       return Refuse(source.name, "its date line's \", Upd \" number " + std::to_string(number) + " is not above the " +

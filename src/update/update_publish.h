@@ -37,8 +37,9 @@ struct PublishResult {
 // The list names the newest source's date line. A step from one source to the next gets a
 // partial update when the next one only adds lines and its number follows the one before;
 // the list's line 6 is the number from which every later step has one, so that an older
-// database takes the whole download. Refuses sources whose date lines do not carry
-// increasing ", Upd " numbers, and sources that are not whole databases.
+// database takes the whole download. Refuses a series of sources whose date lines do not
+// carry increasing ", Upd " numbers (a single source needs none), and sources that are not
+// whole databases.
 PublishResult PublishUpdateTree(const std::vector<PublishSource>& sources, const PublishOptions& options);
 
 }  // namespace sentrel

@@ -73,13 +73,13 @@ body='[Start]\r\n[Demo.A]:%%%%WinTemp%%%%\\a-dropper-with-a-long-name.exe\r\n[De
 printf "Published database 2026-12, Upd 7\r\n${body}_end\r\n" >"$work/v7.txt"
 printf "Published database 2026-12, Upd 8\r\n$body[Demo.C]:%%%%WinTemp%%%%\\c-dropper-with-a-much-longer-name.exe\r\n_end\r\n" >"$work/v8.txt"
 printf 'MZ program' >"$work/senxt.exe"
-run 0 publish "$work/tree" "$work/v7.txt" "$work/v8.txt" --program "$work/senxt.exe" --upload-offer
+run 0 publish --program "$work/senxt.exe" --upload-offer "$work/v7.txt" "$work/v8.txt" "$work/tree"
 printf 'Sentrel Pro\r\nPublished database 2026-12, Upd 8\r\nSentrel Pro v7 - SE (Build date: 20.10.2011)\r\nPublished database 2026-12, Upd 8\r\n1\r\n7\r\n' >"$work/list.expected"
 same "$work/list.expected" "$work/tree/updr2/list.htm"
 run 0 unpack "$work/tree/updr2/files2.htm" "$work/files2.txt"; same "$work/v8.txt" "$work/files2.txt"
 same "$work/senxt.exe" "$work/tree/updr2/senxt.htm"
 [ -f "$work/tree/updr2/upd/8.htm" ] || fail "publish wrote no updr2/upd/8.htm"
-run 1 publish "$work/tree2" "$work/v8.txt" "$work/v7.txt"
+run 1 publish "$work/v8.txt" "$work/v7.txt" "$work/tree2"
 [ "$(wc -l <"$work/err")" -eq 1 ] && grep -qF "$work/v7.txt: its date line's \", Upd \" number 7 is not above" "$work/err" ||
   fail "publish of falling numbers: $(cat "$work/err")"
 [ ! -e "$work/tree2" ] || fail "a refused publish made its folder"
@@ -87,7 +87,7 @@ run 1 publish "$work/tree2" "$work/v8.txt" "$work/v7.txt"
 # Usage errors exit with 2.
 run 2 pack "$source"
 run 2 unpack
-run 2 publish "$work/tree"
+run 2 publish "$work/v7.txt"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "sentrel-db end-to-end: all passed"

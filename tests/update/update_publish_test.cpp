@@ -35,6 +35,12 @@ std::string Changed(int number, int lines) {
   return text;
 }
 
+std::string Unnumbered() {
+  std::string text = SourceText(40, 20);
+  text.replace(0, kHeaderLineLength, std::string(kHeaderLineLength, '-'));
+  return text;
+}
+
 struct TreeCase {
   const char* name;
   std::vector<std::string> sources;
@@ -56,6 +62,7 @@ TEST(PublishUpdateTree, WritesAPieceForEveryStepThatOnlyAddsLines) {
       {"a gap in the numbers", {SourceText(40, 20), SourceText(42, 30), SourceText(43, 40)}, {43}, "42"},
       {"a step too small to send", {SourceText(40, 20), SourceText(41, 20), SourceText(42, 40)}, {42}, "41"},
       {"one source", {SourceText(40, 20)}, {}, ""},
+      {"one source without a number", {Unnumbered()}, {}, ""},
   };
   for (const TreeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,8 +106,7 @@ TEST(PublishUpdateTree, TheListCarriesTheOptions) {
 }
 
 TEST(PublishUpdateTree, RefusesSourcesWithoutIncreasingNumbers) {
-  std::string unnumbered = SourceText(40, 20);
-  unnumbered.replace(0, kHeaderLineLength, std::string(kHeaderLineLength, '-'));
+  const std::string unnumbered = Unnumbered();
   struct Case {
     const char* name;
     std::vector<std::string> sources;
@@ -109,8 +115,10 @@ TEST(PublishUpdateTree, RefusesSourcesWithoutIncreasingNumbers) {
   const std::vector<Case> cases = {
       {"same number twice", {SourceText(40, 20), SourceText(40, 30)}, "v1.txt: its date line's \", Upd \" number 40"},
       {"falling", {SourceText(41, 20), SourceText(40, 30)}, "v1.txt: its date line's \", Upd \" number 40"},
-      {"no number", {unnumbered}, "v0.txt: its date line carries no \", Upd \" number"},
-      {"not a database", {SourceText(40, 20), "hello\r\n"}, "v1.txt: the text needs at least a date line and a closing line"},
+      {"no number in a series", {unnumbered, SourceText(41, 30)}, "v0.txt: its date line carries no \", Upd \" number"},
+      {"not a database",
+       {SourceText(40, 20), "hello\r\n"},
+       "v1.txt: the text needs at least a date line and a closing line"},
   };
   for (const Case& c : cases) {
     PublishResult result = PublishUpdateTree(Named(c.sources), Options());
