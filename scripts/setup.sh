@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine64 fonts-wine xvfb xauth x11-apps imagemagick strace
+  nginx
 )
 
 sudo_cmd=()

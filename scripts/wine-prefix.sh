@@ -7,6 +7,8 @@
 #   read_prefix_folders         sets temp, windir and startup (the user's temporary,
 #                               Windows and Startup folders) and host_temp, host_windir,
 #                               host_startup; returns 1 with a FAIL line when one is missing
+#   point_at_update_server URL  the programs of the prefix update from URL ("http://host:port");
+#                               without URL, from their built-in server again
 : "${wine:?set wine to scripts/wine-run.sh before sourcing wine-prefix.sh}"
 
 windows_path() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
@@ -38,4 +40,14 @@ read_prefix_folders_once() {
   if [ -z "$host_temp" ] || [ ! -d "$host_temp" ]; then missing_folder=temporary; return 1; fi
   if [ -z "$host_windir" ] || [ ! -d "$host_windir" ]; then missing_folder=Windows; return 1; fi
   if [ -z "$host_startup" ]; then missing_folder=Startup; return 1; fi
+}
+
+# The string value under the program's Options key that names the update server.
+point_at_update_server() {
+  local key='HKCU\Software\Valdane Solutions\Sentrel Pro\Options'
+  if [ -z "${1:-}" ]; then
+    "$wine" reg delete "$key" /v UpdateServer /f >/dev/null 2>&1
+    return 0
+  fi
+  "$wine" reg add "$key" /v UpdateServer /t REG_SZ /d "$1" /f >/dev/null 2>&1
 }

@@ -4,11 +4,15 @@
 #include "app/listing_commands.h"
 #include "app/quarantine_command.h"
 #include "app/scan_command.h"
+#include "app/update_command.h"
 #include "core/tool_dispatch.h"
 #include "core/version.h"
 #include "platform/console_interrupt.h"
 #include "platform/win32/win32_platform.h"
 
+#include <io.h>
+
+#include <cstdio>
 #include <iostream>
 #include <span>
 #include <string>
@@ -41,6 +45,13 @@ int StoppableOnThisMachine(std::span<const std::string> args, std::ostream& out,
   return Command(platform, args, out, err, [&interrupt] { return interrupt.Requested(); });
 }
 
+// The update against the configured server; its progress goes to a standard error that
+// is a terminal, and never into a file or pipe that a script reads.
+int UpdateOnThisMachine(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  sentrel::Win32Platform platform;
+  return sentrel::UpdateCommand(platform, args, out, err, _isatty(_fileno(stderr)) != 0);
+}
+
 constexpr sentrel::ToolCommand kCommands[] = {
     {"--version", "", "print the program's version", PrintVersion},
     {"processes", "[--json]", "list the running processes", OnThisMachine<sentrel::ProcessesListing>},
@@ -57,6 +68,10 @@ constexpr sentrel::ToolCommand kCommands[] = {
     {"quarantine", "list|add <file>|restore <path>|remove <path>|clear [--json]",
      "the quarantine: list, store a file by hand, restore, forget or empty (exit 0 done, 2 error)",
      OnThisMachine<sentrel::QuarantineCommand>},
+    {"update", "[--check] [--json]",
+     "check the update server and update the database (--check only says what it offers; exit 0 current or "
+     "updated, 1 a newer program exists, 2 error)",
+     UpdateOnThisMachine},
 };
 
 }  // namespace

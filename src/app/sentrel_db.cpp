@@ -1,5 +1,6 @@
 // sentrel-db: the maintainer's tool for the program's data files.
 #include "app/db_file_commands.h"
+#include "app/publish_command.h"
 #include "app/quarantine_commands.h"
 #include "core/message_listing.h"
 #include "core/message_table.h"
@@ -40,6 +41,8 @@ constexpr sentrel::ToolCommand kCommands[] = {
     {"decode", "<in> <out>", "unscramble any data file", sentrel::DecodeCommand},
     {"lint", "<source.txt>", "list the lines the scanner reads differently from how they look", sentrel::LintCommand},
     {"unquarantine", "<stored> <out>", "decode a quarantined file's stored copy", sentrel::UnquarantineCommand},
+    {"publish", "[--program <senxt.exe>] [--program-version <text>] [--upload-offer] <source.txt>... <folder>",
+     "write the update server's tree (updr2/...) from database sources, oldest first", sentrel::PublishCommand},
 };
 
 }  // namespace

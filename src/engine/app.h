@@ -1,19 +1,19 @@
 // The one context that owns the program-wide objects. main/WinMain creates it; every
 // operation takes what it needs from it by reference. The objects that the modules
-// below own sit in the layers the App is built on (SystemContext, ScanContext); the App
-// adds what only the windows and the console deal with. Later modules add their
-// program-wide objects to the layer of their own level.
+// below own sit in the layers the App is built on (SystemContext, ScanContext,
+// UpdateContext); the App adds what only the windows and the console deal with. Later
+// modules add their program-wide objects to the layer of their own level.
 #pragma once
 
-#include "scan/scan_context.h"
+#include "update/update_context.h"
 
 #include <functional>
 
 namespace sentrel {
 
-class App : public ScanContext {
+class App : public UpdateContext {
  public:
-  App(Platform& platform, Prompter& prompter) : ScanContext(platform, prompter) {}
+  App(Platform& platform, Prompter& prompter) : UpdateContext(platform, prompter) {}
 
   // Asks the program to end with the exit code once the running handler returns. The
   // Win32 build ends its event loop through onTerminate; tests read the request.

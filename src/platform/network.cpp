@@ -2,27 +2,59 @@
 
 namespace sentrel {
 
-// The body is kept in memory until it is whole: the files the program downloads (update
-// lists, partial updates, the database, a new program) are a few megabytes at most, and
-// the one helper that replaces a file in one step can then write it.
-bool Network::Download(const std::string& url, const std::string& filePath, const DownloadProgress& progress) {
-  std::string body;
-  uint64_t announcedLength = 0;
-  bool cancelled = false;
-  const bool ended = Receive(url, [&](std::string_view piece, uint64_t announced) {
-    announcedLength = announced;
-    // A server may send more than it announced; the announced length is the body.
-    if (announced > 0 && body.size() + piece.size() > announced) {
-      piece = piece.substr(0, static_cast<size_t>(announced - body.size()));
+// The body goes straight into a file beside the target, so a large download needs no
+// memory of its size, and the target only ever holds a whole body: the new file is
+// flushed and moved over it in one step once the last byte came.
+DownloadResult Network::Download(const std::string& url, const std::string& filePath, const DownloadProgress& progress,
+                                 const DownloadOptions& options) {
+  DownloadResult result;
+  const std::string scratch = filePath + ".part";
+  std::unique_ptr<FileWriter> writer;
+  bool failed = false;
+  const bool ended = Receive(url, options.idleTimeout, [&](std::string_view piece, uint64_t announced) {
+    result.announced = announced;
+    // A size the program would never accept is refused before a byte is written.
+    if (announced > options.maxLength || (announced == 0 && options.requireLength)) {
+      failed = true;
+      return false;
     }
-    body.append(piece);
-    if (progress && !progress(body.size(), announced)) cancelled = true;
-    return !cancelled && !(announced > 0 && body.size() == announced);
+    if (!writer) {
+      writer = files_.CreateFile(scratch);
+      if (!writer) {
+        failed = true;
+        return false;
+      }
+    }
+    result.received += piece.size();
+    // A server that sends more than it announced is not sending the file it named.
+    if ((announced > 0 && result.received > announced) || result.received > options.maxLength) {
+      failed = true;
+      return false;
+    }
+    if (!writer->Write(piece)) {
+      failed = true;
+      return false;
+    }
+    if (progress && !progress(result.received, announced)) {
+      failed = true;
+      return false;
+    }
+    return true;
   });
-  if (cancelled) return false;
-  const bool whole = announcedLength > 0 ? body.size() == announcedLength : ended;
-  if (!whole) return false;
-  return files_.ReplaceFileAtomically(filePath, body);
+  bool whole = ended && !failed && (result.announced == 0 || result.received == result.announced);
+  if (!writer && whole) {
+    // An empty body: the target still becomes an empty file.
+    writer = files_.CreateFile(scratch);
+    whole = writer != nullptr;
+  }
+  if (writer) {
+    if (whole) whole = writer->Flush();
+    whole = writer->Close() && whole;
+    if (whole) whole = files_.MoveFile(scratch, filePath, /*replaceExisting=*/true);
+    if (!whole) files_.DeleteFile(scratch);
+  }
+  result.complete = whole;
+  return result;
 }
 
 }  // namespace sentrel

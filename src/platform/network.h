@@ -3,6 +3,7 @@
 
 #include "platform/file_system.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,6 +21,23 @@ using DownloadProgress = std::function<bool(uint64_t received, uint64_t announce
 // announced (0 when none); answers whether to go on.
 using BodyPieceSink = std::function<bool(std::string_view piece, uint64_t announced)>;
 
+struct DownloadOptions {
+  // An announced length above this is refused before anything is written, and a body
+  // that grows past it fails.
+  uint64_t maxLength = uint64_t{64} << 20;
+  // A response without a Content-Length fails instead of ending where the server ends it.
+  bool requireLength = false;
+  // A server that sends nothing for this long ends the transfer as failed.
+  std::chrono::milliseconds idleTimeout{30000};
+};
+
+struct DownloadResult {
+  bool complete = false;
+  // The Content-Length the server announced; 0 when it announced none.
+  uint64_t announced = 0;
+  uint64_t received = 0;
+};
+
 struct FormField {
   std::string name;
   std::string text;
@@ -33,13 +51,18 @@ class Network {
   Network(const Network&) = delete;
   Network& operator=(const Network&) = delete;
 
-  // GETs the address into the file. The body has arrived when the server ends it or,
-  // where the server announced a length, when that many bytes came (bytes beyond it are
-  // not taken; fewer is a failure). Only then does it replace the file, in one step
-  // (FileSystem::ReplaceFileAtomically), so a download that fails or is cancelled leaves
-  // the file as it was and nothing beside it. False on any failure, for a status other
-  // than 200, and when progress answered false.
-  bool Download(const std::string& url, const std::string& filePath, const DownloadProgress& progress);
+  // GETs the address into the file. The body is written to a file beside the target and
+  // moved over it once it is whole: when the server announced a length, exactly that many
+  // bytes (fewer, or a single byte more, is a failure); otherwise when the server ended it.
+  // So a download that fails, is cancelled or is cut off by a crash leaves the target as
+  // it was and nothing beside it. Fails for a status other than 200, when progress
+  // answered false, and for an announced length above the options' maximum (refused
+  // before anything is written).
+  DownloadResult Download(const std::string& url, const std::string& filePath, const DownloadProgress& progress,
+                          const DownloadOptions& options);
+  bool Download(const std::string& url, const std::string& filePath, const DownloadProgress& progress) {
+    return Download(url, filePath, progress, DownloadOptions{}).complete;
+  }
 
   // Sends the fields as a multipart form POST with the given boundary and returns the
   // response body; nothing when the request fails.
@@ -47,10 +70,11 @@ class Network {
                                                    const std::string& boundary) = 0;
 
  protected:
-  // The GET itself: hands each piece of the body to onPiece as it arrives. True when the
-  // body ended as the server sent it; false when the request failed, the status was not
-  // 200, or onPiece answered false (the rest is then not read).
-  virtual bool Receive(const std::string& url, const BodyPieceSink& onPiece) = 0;
+  // The GET itself: hands each piece of the body (at most 4097 bytes) to onPiece as it
+  // arrives, with the announced length. True when the body ended as the server sent it;
+  // false when the request failed, the status was not 200, nothing came for idleTimeout,
+  // or onPiece answered false (the rest is then not read).
+  virtual bool Receive(const std::string& url, std::chrono::milliseconds idleTimeout, const BodyPieceSink& onPiece) = 0;
 
  private:
   FileSystem& files_;

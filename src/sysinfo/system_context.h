@@ -14,7 +14,11 @@
 #include "platform/platform.h"
 #include "sysinfo/startup_record.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <utility>
 
 namespace sentrel {
@@ -29,11 +33,27 @@ class SystemContext {
 
   // Lets pending window messages run, so windows stay alive during long loops. The
   // Win32 build serves it with a message loop pass; tests hook it (an abort at the
-  // Nth pump, a timer tick).
+  // Nth pump, a timer tick). What other threads posted runs here too, so a loop without
+  // a window (the console, a test) still gets its events.
   void PumpMessages() {
     if (pump_) pump_();
+    RunPosted();
   }
   void SetMessagePump(std::function<void()> pump) { pump_ = std::move(pump); }
+
+  // Work that a worker thread hands to the user-interface thread (a download's events):
+  // any thread may post; it runs, in the order posted, when the user-interface thread
+  // calls RunPosted. After each post the waker is called from the posting thread, so a
+  // message loop that sleeps can be woken to run it.
+  void PostToUiThread(std::function<void()> work);
+  // Runs what was posted, one item at a time, so an item may itself pump and run the
+  // items posted after it.
+  void RunPosted();
+  void SetUiThreadWaker(std::function<void()> waker);
+  // Waits until something is posted or the time is up; true when something waits to run.
+  // A loop that waits for a worker pumps and then waits here, so it reacts at once
+  // instead of polling.
+  bool WaitForPosted(std::chrono::milliseconds timeout);
 
   // The report log while the full report is written; sections are written to it only
   // while reportInProgress is set.
@@ -46,6 +66,10 @@ class SystemContext {
  private:
   Platform& platform_;
   std::function<void()> pump_;
+  std::mutex postedMutex_;
+  std::condition_variable postedChanged_;
+  std::deque<std::function<void()>> posted_;
+  std::function<void()> waker_;
 };
 
 }  // namespace sentrel

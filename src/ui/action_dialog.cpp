@@ -65,6 +65,8 @@ void TForm2::Button3Click() {
   Close();
 }
 
+void TForm2::ArmTimer() { Get<Timer>("Timer1").SetEnabled(Get<CheckBox>("c1").Checked()); }
+
 void TForm2::Timer1Timer() {
   Get<Timer>("Timer1").Stop();
   Show();

@@ -23,6 +23,9 @@ class TForm2 : public Form {
   void Button1Click();  // Scan for viruses
   void Button3Click();  // Full report log
   void Timer1Timer();
+  // After an automatic update check that found something newer: the dialog comes up a
+  // second later when c1 says so.
+  void ArmTimer();
 
  private:
   App& app_;

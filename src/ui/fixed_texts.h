@@ -68,4 +68,18 @@ inline std::string UnusableRecord(size_t lineNumber, std::string_view sourcePath
   return text;
 }
 
+// Upgrade dialog (TForm4): the progress text once a transfer ended without the whole file.
+inline constexpr std::string_view kUpgradeTransferFailed = "Transfer failed.";
+
+// Main window (TForm1), the "Update" button: the box when the update server cannot be
+// reached, its lines separated by single carriage returns.
+inline constexpr std::string_view kConnectionErrorCaption = "Connection error";
+inline constexpr std::string_view kConnectionErrorText =
+    "Cannot upgrade, please check your internet connection.\r"
+    "\r"
+    "Tips:\r"
+    "1. Check if some firewall is disable Sentrel Pro internet connection.\r"
+    "2. Open Microsoft Internet Explorer and Turn off option Work offline if it is active.\r"
+    "3. Make sure that you have latest Microsoft Internet Explorer version.";
+
 }  // namespace sentrel::fixed_text

@@ -5,6 +5,7 @@
 #include "engine/app.h"
 #include "engine/fixed_texts.h"
 #include "sysinfo/os_name.h"
+#include "ui/action_dialog.h"
 #include "ui/button_designs.h"
 #include "ui/controls.h"
 #include "ui/fixed_texts.h"
@@ -14,8 +15,12 @@
 #include "ui/services_page.h"
 #include "ui/startup_list_page.h"
 #include "ui/task_list_page.h"
+#include "ui/upgrade_dialog.h"
+#include "update/update_check.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace sentrel {
@@ -117,7 +122,7 @@ void TForm1::BuildDefaultPage(Control& page) {
              {{"Button17", "Close", cell(2, 3), [this] { Button17Click(); }},
               {"Button18", "About", cell(2, 1), [this] { ShowPage(kAboutPage); }},
               {"Button4", "Scan for viruses", cell(0, 0), [this] { Button4Click(); }},
-              {"Button7", "Update", cell(0, 1), [this] { Run(onUpdateCheck); }},
+              {"Button7", "Update", cell(0, 1), [this] { Button7Click(); }},
               {"Button8", "Task Manager", cell(1, 0), [this] { Button8Click(); }},
               {"Button9", "Startup files", cell(1, 1), [this] { ShowPage(kStartupPage); }},
               {"Button10", "Full report log", cell(0, 3), [this] { Button10Click(); }},
@@ -297,6 +302,55 @@ void TForm1::Button17Click() {
 
 void TForm1::Timer1Timer() { elapsedSeconds += 0.01; }
 
-void TForm1::Timer3Timer() { Run(onAutomaticUpdateCheck); }
+// The check runs to its end before its result is read, the windows live meanwhile, so the
+// reaction is to this check and not to the one before it. A list that never arrives
+// leaves the result at "unusable": the server could not be reached.
+UpdateResult TForm1::RunUpdateCheck() {
+  if (updateCheck_ == nullptr) return app_.updateResultCode;
+  if (!updateCheck_->ListDownloadRunning()) app_.updateResultCode = UpdateResult::kUnusable;
+  updateCheck_->StartUpdateCheck();
+  waitingForUpdateCheck_ = true;
+  while (updateCheck_->ListDownloadRunning()) {
+    app_.PumpMessages();
+    if (updateCheck_->ListDownloadRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  waitingForUpdateCheck_ = false;
+  return app_.updateResultCode;
+}
+
+// A second press while a check runs only adds to that check, which answers once.
+void TForm1::Button7Click() {
+  if (waitingForUpdateCheck_) return;
+  switch (RunUpdateCheck()) {
+    case UpdateResult::kCurrent:
+      ShowMainWindowBox(app_, *this,
+                        {.text = app_.Message(MessageId::kAlreadyUpgraded),
+                         .caption = app_.Message(MessageId::kInformationCaption),
+                         .icon = MessageIcon::kInformation,
+                         .buttons = MessageButtons::kOk});
+      break;
+    case UpdateResult::kUnusable:
+      ShowMainWindowBox(app_, *this,
+                        {.text = std::string(fixed_text::kConnectionErrorText),
+                         .caption = std::string(fixed_text::kConnectionErrorCaption),
+                         .icon = MessageIcon::kError,
+                         .buttons = MessageButtons::kOk});
+      break;
+    case UpdateResult::kNone:
+    case UpdateResult::kNewer:
+      break;
+  }
+}
+
+// The action dialog comes a second after a check that found something newer, unless its
+// box says not to, and not while the program is being upgraded: this program ends then.
+void TForm1::Timer3Timer() {
+  Get<Timer>("Timer3").Stop();
+  if (waitingForUpdateCheck_) return;
+  const UpdateResult result = RunUpdateCheck();
+  if (result != UpdateResult::kNewer || action_ == nullptr) return;
+  if (upgrade_ != nullptr && upgrade_->Visible()) return;
+  action_->ArmTimer();
+}
 
 }  // namespace sentrel

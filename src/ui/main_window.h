@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ui/form.h"
+#include "update/update_context.h"
 
 #include <functional>
 #include <memory>
@@ -16,8 +17,11 @@ namespace sentrel {
 class App;
 class ServicesPage;
 class StartupListPage;
+class TForm2;
+class TForm4;
 class TaskListPage;
 class TfrmMain;
+class UpdateCheck;
 
 class TForm1 : public Form {
  public:
@@ -34,6 +38,10 @@ class TForm1 : public Form {
   // The windows this one reaches, created before or after it.
   void SetWelcomeWindow(Form* welcome) { welcome_ = welcome; }
   void SetRuntimeManager(TfrmMain* runtimeManager);
+  void SetActionDialog(TForm2* action) { action_ = action; }
+  void SetUpgradeDialog(TForm4* upgrade) { upgrade_ = upgrade; }
+  // The window's update check; without one, "Update" and the update timer do nothing.
+  void SetUpdateCheck(UpdateCheck* check) { updateCheck_ = check; }
 
   TaskListPage& TaskList() { return *taskList_; }
   StartupListPage& StartupList() { return *startupList_; }
@@ -50,6 +58,7 @@ class TForm1 : public Form {
   void ShowPage(int page);
 
   void Button4Click();     // Scan for viruses: the scan page, then the quick scan question
+  void Button7Click();     // Update
   void Button1Click();     // Quick scan
   void Button2Click();     // Fix
   void Button3Click();     // Abort
@@ -64,8 +73,6 @@ class TForm1 : public Form {
   std::function<void()> onQuickScan;
   std::function<void()> onFix;
   std::function<void()> onQuarantineAlerts;
-  std::function<void()> onUpdateCheck;
-  std::function<void()> onAutomaticUpdateCheck;
   std::function<void()> onFullReportLog;
   std::function<void()> onQuarantineManager;
   std::function<void()> onReportBug;
@@ -80,11 +87,16 @@ class TForm1 : public Form {
   void WireHoverHints();
   void WriteDateTexts();
   bool AskQuestion(const std::string& text);
+  UpdateResult RunUpdateCheck();
   static void Run(const std::function<void()>& action);
 
   App& app_;
   Form* welcome_ = nullptr;
   TfrmMain* runtimeManager_ = nullptr;
+  TForm2* action_ = nullptr;
+  TForm4* upgrade_ = nullptr;
+  UpdateCheck* updateCheck_ = nullptr;
+  bool waitingForUpdateCheck_ = false;
   std::unique_ptr<TaskListPage> taskList_;
   std::unique_ptr<StartupListPage> startupList_;
   std::unique_ptr<ServicesPage> services_;

@@ -7,11 +7,14 @@
 #include "scan/quick_scan.h"
 #include "ui/action_dialog.h"
 #include "ui/main_window.h"
+#include "ui/main_window_update_view.h"
 #include "ui/quarantine_manager.h"
 #include "ui/runtime_manager.h"
 #include "ui/scan_page_view.h"
 #include "ui/services_page.h"
+#include "ui/upgrade_dialog.h"
 #include "ui/welcome_window.h"
+#include "update/update_check.h"
 
 namespace sentrel {
 
@@ -35,6 +38,12 @@ bool ProgramWindows::Create() {
 
   action_ = std::make_unique<TForm2>(app_, *main_);
   action_->FormCreate();
+  main_->SetActionDialog(action_.get());
+
+  upgrade_ = std::make_unique<TForm4>(app_);
+  upgrade_->SetMainWindow(main_.get());
+  upgrade_->FormCreate();
+  WireUpdate();
 
   quarantineManager_ = std::make_unique<TForm9>(app_, *quarantine_);
   main_->onQuarantineManager = [this] { quarantineManager_->Show(); };
@@ -55,12 +64,21 @@ void ProgramWindows::WireScanPage() {
   };
 }
 
+// The main window's update check shows what it does in the main window, and a Yes to the
+// program upgrade opens the upgrade dialog.
+void ProgramWindows::WireUpdate() {
+  updateView_ = std::make_unique<MainWindowUpdateView>(*main_, *upgrade_);
+  updateCheck_ = std::make_unique<UpdateCheck>(app_, *updateView_);
+  main_->SetUpgradeDialog(upgrade_.get());
+  main_->SetUpdateCheck(updateCheck_.get());
+}
+
 void ProgramWindows::ShowFirstWindow() { welcome_->Show(); }
 
 std::vector<Form*> ProgramWindows::Windows() const {
   std::vector<Form*> windows;
-  for (Form* form : std::initializer_list<Form*>{welcome_.get(), main_.get(), action_.get(), quarantineManager_.get(),
-                                                 runtimeManager_.get()}) {
+  for (Form* form : std::initializer_list<Form*>{welcome_.get(), main_.get(), action_.get(), upgrade_.get(),
+                                                 quarantineManager_.get(), runtimeManager_.get()}) {
     if (form != nullptr) windows.push_back(form);
   }
   return windows;

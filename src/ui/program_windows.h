@@ -1,7 +1,7 @@
 // The program's windows, created in their fixed order: the welcome window first (closing
 // it ends the program), then the main window, whose creation may refuse to start, the
-// action dialog, the Quarantine Manager and the Runtime & Process Manager. They live
-// until the program ends.
+// action dialog, the upgrade dialog, the Quarantine Manager and the Runtime & Process
+// Manager. They live until the program ends.
 #pragma once
 
 #include <memory>
@@ -11,14 +11,17 @@ namespace sentrel {
 
 class App;
 class Form;
+class MainWindowUpdateView;
 class QuarantineStore;
 class ScanPageView;
 class TForm1;
 class TForm2;
+class TForm4;
 class TForm9;
 class TFormW;
 class TfrmMain;
 class Timer1FixTimer;
+class UpdateCheck;
 
 class ProgramWindows {
  public:
@@ -36,6 +39,9 @@ class ProgramWindows {
   TFormW& Welcome() { return *welcome_; }
   TForm1& Main() { return *main_; }
   TForm2& Action() { return *action_; }
+  TForm4& Upgrade() { return *upgrade_; }
+  // The main window's update check.
+  UpdateCheck& Update() { return *updateCheck_; }
   TForm9& QuarantineManager() { return *quarantineManager_; }
   TfrmMain& RuntimeManager() { return *runtimeManager_; }
   // The quarantine's entry list, one for the whole run.
@@ -45,16 +51,20 @@ class ProgramWindows {
 
  private:
   void WireScanPage();
+  void WireUpdate();
 
   App& app_;
   std::unique_ptr<TFormW> welcome_;
   std::unique_ptr<TForm1> main_;
   std::unique_ptr<TForm2> action_;
+  std::unique_ptr<TForm4> upgrade_;
   std::unique_ptr<TForm9> quarantineManager_;
   std::unique_ptr<TfrmMain> runtimeManager_;
   std::unique_ptr<QuarantineStore> quarantine_;
   std::unique_ptr<ScanPageView> scanView_;
   std::unique_ptr<Timer1FixTimer> fixTimer_;
+  std::unique_ptr<MainWindowUpdateView> updateView_;
+  std::unique_ptr<UpdateCheck> updateCheck_;
 };
 
 }  // namespace sentrel

@@ -67,9 +67,27 @@ run 1 lint "$work/lint.txt"
 grep -q "lint.txt:3: .*root folder itself" "$work/out" || fail "lint did not report line 3: $(cat "$work/out")"
 grep -q "lint.txt:4: .*32 lower-case hex" "$work/out" || fail "lint did not report line 4: $(cat "$work/out")"
 
+# publish: the update tree from two versions, the second one line longer; a step that goes
+# back in its ", Upd " number is refused with one line naming the source, and writes nothing.
+body='[Start]\r\n[Demo.A]:%%%%WinTemp%%%%\\a-dropper-with-a-long-name.exe\r\n[Demo.B]:%%%%WinTemp%%%%\\b-dropper-with-a-long-name.exe\r\n'
+printf "Published database 2026-12, Upd 7\r\n${body}_end\r\n" >"$work/v7.txt"
+printf "Published database 2026-12, Upd 8\r\n$body[Demo.C]:%%%%WinTemp%%%%\\c-dropper-with-a-much-longer-name.exe\r\n_end\r\n" >"$work/v8.txt"
+printf 'MZ program' >"$work/senxt.exe"
+run 0 publish --program "$work/senxt.exe" --upload-offer "$work/v7.txt" "$work/v8.txt" "$work/tree"
+printf 'Sentrel Pro\r\nPublished database 2026-12, Upd 8\r\nSentrel Pro v7 - SE (Build date: 20.10.2011)\r\nPublished database 2026-12, Upd 8\r\n1\r\n7\r\n' >"$work/list.expected"
+same "$work/list.expected" "$work/tree/updr2/list.htm"
+run 0 unpack "$work/tree/updr2/files2.htm" "$work/files2.txt"; same "$work/v8.txt" "$work/files2.txt"
+same "$work/senxt.exe" "$work/tree/updr2/senxt.htm"
+[ -f "$work/tree/updr2/upd/8.htm" ] || fail "publish wrote no updr2/upd/8.htm"
+run 1 publish "$work/v8.txt" "$work/v7.txt" "$work/tree2"
+[ "$(wc -l <"$work/err")" -eq 1 ] && grep -qF "$work/v7.txt: its date line's \", Upd \" number 7 is not above" "$work/err" ||
+  fail "publish of falling numbers: $(cat "$work/err")"
+[ ! -e "$work/tree2" ] || fail "a refused publish made its folder"
+
 # Usage errors exit with 2.
 run 2 pack "$source"
 run 2 unpack
+run 2 publish "$work/v7.txt"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "sentrel-db end-to-end: all passed"

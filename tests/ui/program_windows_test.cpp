@@ -14,6 +14,7 @@
 #include "ui/quarantine_manager.h"
 #include "ui/runtime_manager.h"
 #include "ui/strict_prompter.h"
+#include "ui/upgrade_dialog.h"
 #include "ui/welcome_window.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,9 @@ TEST_F(ProgramWindowsTest, WindowsAreCreatedInTheirOrderAndTheWelcomeWindowComes
   ASSERT_TRUE(windows_.Create());
   std::vector<std::string> names;
   for (Form* form : windows_.Windows()) names.push_back(form->DesignName());
-  EXPECT_EQ(names, (std::vector<std::string>{"TFormW", "TForm1", "TForm2", "TForm9", "TfrmMain"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"TFormW", "TForm1", "TForm2", "TForm4", "TForm9", "TfrmMain"}));
+  EXPECT_TRUE(app_.upgradeDialogCreated) << "the upgrade dialog records that it exists";
+  EXPECT_FALSE(windows_.Upgrade().Visible());
 
   windows_.ShowFirstWindow();
 
@@ -189,15 +192,16 @@ TEST_F(ProgramWindowsTest, ShowingTheMainWindowSetsAbortRewritesItsTextsAndStart
   EXPECT_TRUE(app_.abortRequested);
   EXPECT_EQ(main.Get<GroupBox>("GroupBox1").Caption(), "Willkommen");
   EXPECT_EQ(StatusText(2), "Last Update: Sample database 2024-06-01, Upd 1");
-  EXPECT_FALSE(main.Get<Timer>("Timer3").Running()) << "no upgrade dialog yet";
-
-  main.Hide();
-  app_.upgradeDialogCreated = true;
-  main.Show();
-  EXPECT_TRUE(main.Get<Timer>("Timer3").Running());
+  EXPECT_TRUE(main.Get<Timer>("Timer3").Running()) << "the upgrade dialog exists since the start";
   EXPECT_EQ(main.Get<Timer>("Timer3").Interval(), 2000);
   EXPECT_FALSE(main.Get<Timer>("Timer1").Running());
   EXPECT_EQ(main.Get<Timer>("Timer1").Interval(), 10);
+
+  main.Hide();
+  main.Get<Timer>("Timer3").Stop();
+  app_.upgradeDialogCreated = false;
+  main.Show();
+  EXPECT_FALSE(main.Get<Timer>("Timer3").Running()) << "without the upgrade dialog there is no update timer";
 }
 
 TEST_F(ProgramWindowsTest, ResizingRewritesTheDateTextsAndTheWelcomeCaption) {
@@ -543,6 +547,7 @@ TEST_F(ProgramWindowsTest, EveryWindowKeepsTheCreationOrderOfItsControls) {
       {windows_.Action(),
        {"Label1=Welcome, Sentrel Pro", "Button1=Scan for viruses", "Button3=Full report log",
         "Button2=Close action window", "c1=Show this dialog next time on startup."}},
+      {windows_.Upgrade(), {"Label1=New Version: 0.0.0", "Label2=Transfer", "xpButton1=Cancel"}},
       {windows_.QuarantineManager(),
        {"xpButton1=Close", "xpButton2=Restore selected tasks", "xpButton3=Add Task", "xpButton4=Remove Task",
         "xpButton5=Clear Quarantine", "xpButton6=Refresh"}},

@@ -4,8 +4,10 @@
 #include "platform/network.h"
 #include "platform/sim/sim_file_system.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +23,15 @@ struct SimPost {
 struct SimPage {
   std::string body;
   // The length the server announces; by default the body's. A longer one makes the body
-  // end early, a shorter one sends bytes beyond it.
+  // end early, a shorter one sends bytes beyond it; 0 announces none.
   std::optional<uint64_t> announced;
+  // A slow server: the wait before each piece. One longer than the client's idle timeout
+  // makes the client give up after that timeout.
+  std::chrono::milliseconds pieceDelay{0};
+  // A server that goes silent after sending this many bytes, until the client gives up.
+  std::optional<size_t> silentAfter;
+  // The connection is refused.
+  bool refused = false;
 };
 
 class SimNetwork : public Network {
@@ -34,17 +43,33 @@ class SimNetwork : public Network {
 
   // An address that serves the body; an address not served fails.
   void Serve(const std::string& url, std::string body, std::optional<uint64_t> announced = std::nullopt) {
-    pages_[url] = {std::move(body), announced};
+    SimPage page;
+    page.body = std::move(body);
+    page.announced = announced;
+    ServePage(url, std::move(page));
   }
-  void StopServing(const std::string& url) { pages_.erase(url); }
+  // The same with the faults a page may carry.
+  void ServePage(const std::string& url, SimPage page) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pages_[url] = std::move(page);
+  }
+  void StopServing(const std::string& url) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pages_.erase(url);
+  }
   void SetPostResponse(std::optional<std::string> response) { postResponse_ = std::move(response); }
   const std::vector<SimPost>& Posts() const { return posts_; }
-  const std::vector<std::string>& Requests() const { return requests_; }
+  // Every address requested, in order. Downloads run on worker threads: read it once they ended.
+  std::vector<std::string> Requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+  }
 
  protected:
-  bool Receive(const std::string& url, const BodyPieceSink& onPiece) override;
+  bool Receive(const std::string& url, std::chrono::milliseconds idleTimeout, const BodyPieceSink& onPiece) override;
 
  private:
+  mutable std::mutex mutex_;
   std::map<std::string, SimPage> pages_;
   std::vector<std::string> requests_;
   std::vector<SimPost> posts_;

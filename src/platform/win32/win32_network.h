@@ -13,7 +13,7 @@ class Win32Network final : public Network {
                                            const std::string& boundary) override;
 
  protected:
-  bool Receive(const std::string& url, const BodyPieceSink& onPiece) override;
+  bool Receive(const std::string& url, std::chrono::milliseconds idleTimeout, const BodyPieceSink& onPiece) override;
 };
 
 }  // namespace sentrel::win32

@@ -4,6 +4,8 @@ namespace sentrel::win32 {
 namespace {
 
 constexpr const char* kClassName = "TApplication";
+// Posted by Wake; its handler runs onWake.
+constexpr UINT kWakeMessage = WM_APP + 1;
 
 }  // namespace
 
@@ -29,12 +31,23 @@ bool ApplicationWindow::Create(HINSTANCE instance, const std::string& title) {
       0, kClassName, title.c_str(), WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
       (work.left + work.right) / 2, (work.top + work.bottom) / 2, 0, 0, nullptr, nullptr, instance, nullptr);
   if (window_ == nullptr) return false;
+  ::SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ::ShowWindow(window_, SW_SHOWNOACTIVATE);
   return true;
 }
 
+void ApplicationWindow::Wake() const {
+  if (window_ != nullptr) ::PostMessageA(window_, kWakeMessage, 0, 0);
+}
+
 LRESULT CALLBACK ApplicationWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case kWakeMessage:
+      if (auto* self = reinterpret_cast<ApplicationWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+          self != nullptr && self->onWake) {
+        self->onWake();
+      }
+      return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) {
         HWND last = ::GetLastActivePopup(window);

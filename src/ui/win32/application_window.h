@@ -6,6 +6,7 @@
 
 #include "platform/win32/windows_api.h"
 
+#include <functional>
 #include <string>
 
 namespace sentrel::win32 {
@@ -19,6 +20,11 @@ class ApplicationWindow {
 
   bool Create(HINSTANCE instance, const std::string& title);
   HWND Handle() const { return window_; }
+
+  // Wakes the window's thread from any thread: onWake runs on it at its next message
+  // loop pass, a modal box's loop included.
+  void Wake() const;
+  std::function<void()> onWake;
 
  private:
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

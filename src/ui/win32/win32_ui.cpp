@@ -60,9 +60,15 @@ Win32Ui::~Win32Ui() = default;
 
 Prompter& Win32Ui::GetPrompter() { return state_->prompter; }
 
+// What a worker thread hands to this thread (a download's events) runs at the next pass
+// of whichever message loop is running, the event loop, a long operation's pump or a
+// message box's own loop, so the windows never wait for it.
 void Win32Ui::Attach(App& app) {
   app.SetMessagePump([this] { state_->loop.PumpPending(); });
   app.onTerminate = [](int exitCode) { ::PostQuitMessage(exitCode); };
+  state_->application.onWake = [&app] { app.RunPosted(); };
+  const ApplicationWindow* application = &state_->application;
+  app.SetUiThreadWaker([application] { application->Wake(); });
 }
 
 int Win32Ui::Run(App& app, ProgramWindows& windows) {

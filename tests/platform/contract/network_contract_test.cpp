@@ -1,5 +1,6 @@
 // What every network implementation must do with a download: the file is replaced whole or
-// not at all, and the progress callback can stop it.
+// not at all, the progress callback can stop it, and a body larger than announced or than
+// allowed is refused.
 #include "platform/contract/test_machine.h"
 
 #include <algorithm>
@@ -18,14 +19,20 @@ struct DownloadCase {
   bool cancelAtFirstPiece;
   // What the file holds afterwards: this many bytes of the body, or the old contents.
   std::optional<size_t> downloaded;
+  uint64_t maxLength = 64 << 20;
+  // Whether any progress is reported: a refused size is refused before the first byte is taken.
+  bool progress = true;
 };
 
 const DownloadCase kDownloadCases[] = {
     {"whole", true, std::nullopt, false, 10000},
-    {"bytes beyond the announced length", true, 6000, false, 6000},
+    // A server that sends more than it announced is not sending the file it named.
+    {"bytes beyond the announced length", true, 6000, false, std::nullopt},
     {"body that ends before the announced length", true, 20000, false, std::nullopt},
     {"address not served", false, std::nullopt, false, std::nullopt},
     {"cancelled by the progress callback", true, std::nullopt, true, std::nullopt},
+    {"announced length above the maximum", true, std::nullopt, false, std::nullopt, 9999, false},
+    {"announced length at the maximum", true, std::nullopt, false, 10000, 10000},
 };
 
 TEST(NetworkContract, ADownloadReplacesTheFileWholeOrLeavesItAsItWas) {
@@ -40,14 +47,22 @@ TEST(NetworkContract, ADownloadReplacesTheFileWholeOrLeavesItAsItWas) {
     if (c.served) machine->ServeDocument("list.htm", body, c.announced);
 
     std::vector<uint64_t> received;
-    const bool done = machine->GetPlatform().GetNetwork().Download(
-        machine->DocumentUrl("list.htm"), target, [&](uint64_t count, uint64_t announced) {
-          received.push_back(count);
-          EXPECT_EQ(announced, c.announced.value_or(body.size()));
-          return !c.cancelAtFirstPiece;
-        });
+    DownloadOptions options;
+    options.maxLength = c.maxLength;
+    const bool done = machine->GetPlatform()
+                          .GetNetwork()
+                          .Download(
+                              machine->DocumentUrl("list.htm"), target,
+                              [&](uint64_t count, uint64_t announced) {
+                                received.push_back(count);
+                                EXPECT_EQ(announced, c.announced.value_or(body.size()));
+                                return !c.cancelAtFirstPiece;
+                              },
+                              options)
+                          .complete;
 
     EXPECT_EQ(done, c.downloaded.has_value());
+    EXPECT_EQ(!received.empty(), c.progress && c.served);
     EXPECT_EQ(files.ReadFile(target), c.downloaded ? body.substr(0, *c.downloaded) : "old list");
     EXPECT_TRUE(std::is_sorted(received.begin(), received.end()));
     if (c.downloaded) {

@@ -3,7 +3,9 @@
 // their message boxes and photographs each window it visits (BMP files in the output
 // folder). Every check prints a line; the exit code is the number of failed checks,
 // so 0 means every check passed. Named scenarios run alone.
-//   gui_probe.exe SENTREL.EXE OUTPUT-FOLDER [missing-database|ordinary|refusal|upgrade]...
+//   gui_probe.exe SENTREL.EXE OUTPUT-FOLDER [missing-database|ordinary|refusal|upgrade|program-upgrade]...
+// program-upgrade needs an update server that offers a newer program: SENTREL_UPDATE_URL
+// names its base URL, SENTREL_UPGRADE_IMAGE the file it serves as that program.
 #include "db/signature_database.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,6 +30,9 @@ constexpr int kExitTimeoutMs = 60000;
 constexpr const char* kDatabaseDate = "01.05.2024";
 constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* kUpgradeMark = "SENTREL-PROBE-UPGRADE";
+constexpr const char* kOptionsKey = "Software\\Valdane Solutions\\Sentrel Pro\\Options";
+constexpr const char* kUpdateServerValue = "UpdateServer";
+constexpr int kDownloadTimeoutMs = 180000;
 
 struct Started {
   HANDLE process = nullptr;
@@ -109,6 +115,7 @@ class Probe {
   void NormalRun();
   void RefusedOnWindows2000();
   void UpgradeHandoff();
+  void ProgramUpgrade();
   int Failures() const { return failures_; }
 
  private:
@@ -535,12 +542,114 @@ void Probe::UpgradeHandoff() {
   Check(WaitForExit(upgraded) == 0, "the upgraded program ends with exit code 0");
 }
 
+// The whole upgrade as a person sees it: the automatic check finds a newer program on the
+// update server, Yes opens the upgrade dialog, the download ends in the box, the program
+// ends with code 1, the started senxt.exe replaces sentrel.exe and the new one comes up.
+void Probe::ProgramUpgrade() {
+  std::printf("== a program upgrade from the update server\n");
+  const char* url = std::getenv("SENTREL_UPDATE_URL");
+  const char* imagePath = std::getenv("SENTREL_UPGRADE_IMAGE");
+  if (!Check(url != nullptr && imagePath != nullptr, "the update server and its program are named")) return;
+  const std::string newImage = ReadWholeFile(imagePath);
+  Check(newImage.size() > 100000, "the served program has " + std::to_string(newImage.size()) + " bytes");
+  const std::string folder = "C:\\sentrel-probe-update";
+  const std::string program = Prepare(folder, /*withDatabase=*/true);
+  Check(SetRegistryString(HKEY_CURRENT_USER, kOptionsKey, kUpdateServerValue, url),
+        std::string("the program is pointed at ") + url);
+
+  Started started = Start(program);
+  HWND welcome = WaitTop(started.id, "TFormW", "Welcome", kStartTimeoutMs);
+  if (!Check(welcome != nullptr, "the welcome window comes up")) {
+    WaitForExit(started, 0);
+    return;
+  }
+  HWND main = FindTopWindow(started.id, "TForm1", nullptr, false);
+  Check(PressAndWait(welcome, "Continue >>", [&] { return main != nullptr && ::IsWindowVisible(main); }),
+        "continue shows the main window");
+
+  HWND question = WaitTop(started.id, "#32770", "Information");
+  if (!Check(question != nullptr, "the automatic check asks about the newer program")) {
+    WaitForExit(started, 0);
+    return;
+  }
+  const std::string questionText = MessageBoxText(question);
+  Check(ContainsNoCase(questionText, "Your program version is out of date, do you want to upgrade it?") &&
+            ContainsNoCase(questionText, "New version is "),
+        "with messages 100 to 102: " + questionText);
+  Check(!::IsWindowEnabled(main), "the main window takes no input while it asks");
+  Shot(question, "18-upgrade-question");
+  ::PostMessageA(question, WM_COMMAND, IDYES, 0);
+
+  HWND dialog = WaitTop(started.id, "TForm4", "Upgrading...");
+  if (!Check(dialog != nullptr, "Yes opens the upgrade dialog")) {
+    WaitForExit(started, 0);
+    return;
+  }
+  auto labelWith = [&](const char* part) {
+    for (HWND label : Children(dialog, "Static", true)) {
+      if (ContainsNoCase(TextOf(label), part)) return TextOf(label);
+    }
+    return std::string();
+  };
+  Check(!labelWith("New version is ").empty(), "its label names the new version: " + labelWith("New version is "));
+  Check(!::IsWindowEnabled(main), "the main window takes no input while the dialog is up");
+  HWND bar = FindChild(dialog, "msctls_progress32", nullptr, true);
+  Check(bar != nullptr, "the dialog has its progress bar");
+  auto progressText = [&] { return labelWith("Downloading "); };
+  const bool moving = WaitUntil(
+      [&] {
+        if (bar == nullptr || progressText().empty()) return false;
+        const LRESULT position = ::SendMessageA(bar, PBM_GETPOS, 0, 0);
+        return position > 5 && position < 95;
+      },
+      kDownloadTimeoutMs);
+  if (Check(moving, "the transfer shows its progress: " + progressText())) Shot(dialog, "19-upgrade-dialog");
+
+  HWND finished = WaitTop(started.id, "#32770", "Finished", kDownloadTimeoutMs);
+  if (!Check(finished != nullptr, "the finished download says so")) {
+    WaitForExit(started, 0);
+    return;
+  }
+  Check(MessageBoxText(finished) == "Sentrel Pro is upgraded!", "with message 149: " + MessageBoxText(finished));
+  Check(FindChild(dialog, "Static", "Finished...", true) != nullptr, "the dialog's label says Finished...");
+  Check(bar != nullptr && ::SendMessageA(bar, PBM_GETPOS, 0, 0) == 100, "the bar is full");
+  Check(ReadWholeFile(folder + "\\senxt.exe") == newImage, "senxt.exe holds the served program");
+  Shot(finished, "20-upgrade-finished");
+  ::PostMessageA(finished, WM_COMMAND, IDOK, 0);
+  Check(WaitForExit(started) == 1, "the old version ends with exit code 1");
+
+  Check(WaitUntil([&] { return ReadWholeFile(program) == newImage; }, kStartTimeoutMs),
+        "the started senxt.exe has replaced sentrel.exe");
+  HWND upgradedWelcome = WaitForWindow(
+      [&] {
+        HWND found = FindTopWindow(0, "TFormW", "Welcome", true);
+        return found != welcome ? found : nullptr;
+      },
+      kStartTimeoutMs);
+  if (!Check(upgradedWelcome != nullptr, "the new sentrel.exe runs and shows its welcome window")) return;
+  DWORD newId = 0;
+  ::GetWindowThreadProcessId(upgradedWelcome, &newId);
+  Started upgraded;
+  upgraded.id = newId;
+  upgraded.process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, newId);
+  char path[MAX_PATH] = {};
+  DWORD length = MAX_PATH;
+  if (upgraded.process != nullptr) ::QueryFullProcessImageNameA(upgraded.process, 0, path, &length);
+  Check(ContainsNoCase(path, program), std::string("it runs from sentrel.exe: ") + path);
+  Shot(upgradedWelcome, "21-upgraded-welcome");
+  ::PostMessageA(upgradedWelcome, WM_CLOSE, 0, 0);
+  Check(WaitForExit(upgraded) == 0, "the upgraded program ends with exit code 0");
+  DeleteRegistryValue(HKEY_CURRENT_USER, kOptionsKey, kUpdateServerValue);
+}
+
 }  // namespace
 }  // namespace sentrel::probe
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: gui_probe SENTREL.EXE OUTPUT-FOLDER [missing-database|ordinary|refusal|upgrade]...\n");
+    std::fprintf(stderr,
+                 "usage: gui_probe SENTREL.EXE OUTPUT-FOLDER "
+                 "[missing-database|ordinary|refusal|upgrade|program-upgrade]...\n");
     return 2;
   }
   sentrel::probe::Probe probe(argv[1], argv[2]);
@@ -552,6 +661,8 @@ int main(int argc, char** argv) {
   if (wanted("ordinary")) probe.NormalRun();
   if (wanted("refusal")) probe.RefusedOnWindows2000();
   if (wanted("upgrade")) probe.UpgradeHandoff();
+  // Only on its own: it needs an update server.
+  if (std::find(chosen.begin(), chosen.end(), "program-upgrade") != chosen.end()) probe.ProgramUpgrade();
   std::printf("== %d failed check(s)\n", probe.Failures());
   return probe.Failures() == 0 ? 0 : 1;
 }

@@ -1,0 +1,72 @@
+// The download component: one GET into a file, on a worker thread of its own, with its
+// events run on the user-interface thread. The list download, the database download and
+// the upgrade dialog's download are each one instance.
+#pragma once
+
+#include "sysinfo/system_context.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace sentrel {
+
+// The largest lists and databases, and the largest program, that a download takes: a
+// larger announced size is refused before anything is written.
+inline constexpr uint64_t kMaxDataDownloadLength = uint64_t{64} << 20;
+inline constexpr uint64_t kMaxProgramDownloadLength = uint64_t{256} << 20;
+// A server that sends nothing for this long ends the transfer as failed.
+inline constexpr std::chrono::milliseconds kDownloadIdleTimeout{30000};
+
+class HttpGet {
+ public:
+  explicit HttpGet(SystemContext& context) : context_(context) {}
+  // Aborts a running transfer and waits for its thread; its events no longer run.
+  ~HttpGet();
+  HttpGet(const HttpGet&) = delete;
+  HttpGet& operator=(const HttpGet&) = delete;
+
+  std::string url;
+  // The target file, a full path.
+  std::string fileName;
+  // A response without a Content-Length fails.
+  bool binaryData = false;
+  // Start returns only after the transfer ended and its event ran, pumping the window
+  // messages meanwhile.
+  bool waitThread = false;
+  // Off for every instance: a cached copy is never taken.
+  bool useCache = false;
+  uint64_t maxLength = kMaxDataDownloadLength;
+  std::chrono::milliseconds idleTimeout = kDownloadIdleTimeout;
+
+  // After each piece: the announced length and the bytes received so far.
+  std::function<void(uint64_t total, uint64_t received)> onProgress;
+  // The whole body arrived: the file name and the announced length.
+  std::function<void(const std::string& fileName, uint64_t size)> onDone;
+  // The transfer failed or was aborted.
+  std::function<void()> onError;
+
+  // Ignored while a transfer of this instance runs.
+  void Start();
+  // Stops the transfer at its next piece; it counts as failed.
+  void Abort();
+  // From Start until the transfer's last event has run.
+  bool Running() const { return running_; }
+
+ private:
+  void Transfer(std::string url, std::string fileName);
+  void Finish(bool complete, const std::string& target, uint64_t announced);
+
+  SystemContext& context_;
+  std::thread worker_;
+  std::atomic<bool> running_{false};
+  std::atomic<bool> abortRequested_{false};
+  // Cleared by the destructor: events already posted then find no instance to run on.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace sentrel
