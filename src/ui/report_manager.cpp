@@ -101,10 +101,6 @@ void TFormR::DisplayFullLogFile() {
   }
 }
 
-// The startup values come with the rest of the list: one reading of the startup base
-// fills their rows in their place among the sources.
-void TFormR::GetStartupRegValues() { DisplayFullLogFile(); }
-
 void TFormR::List1SelectItem(int index, bool selected) {
   if (!selected || index < 0 || index >= List().Count()) return;
   const ListItem& row = List().Item(index);

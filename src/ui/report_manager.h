@@ -28,8 +28,8 @@ class TFormR : public Form {
   void xpButton1Click();  // Refresh
   void xpButton2Click();  // Delete selected (also Pop1 "Delete files")
   void xpButton3Click();  // Save full report log
+  // Builds the list again from its sources, the startup values among them in their place.
   void DisplayFullLogFile();
-  void GetStartupRegValues();
 
   void List1SelectItem(int index, bool selected);
   void List1Click();
