@@ -81,16 +81,6 @@ std::optional<ScanArguments> ParseArguments(std::span<const std::string> args) {
   return parsed;
 }
 
-// Nobody is at a console run to answer the scan's closing boxes: they are passed over,
-// and the log upload it offers is declined.
-class UnattendedPrompter : public Prompter {
- public:
-  MessageAnswer Show(const MessageRequest& request) override {
-    return request.buttons == MessageButtons::kOk ? MessageAnswer::kOk : MessageAnswer::kNo;
-  }
-  std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
-};
-
 std::string_view KindWord(AlertKind kind) {
   switch (kind) {
     case AlertKind::kFile:
@@ -200,6 +190,14 @@ void WriteJson(App& app, const MemoryScanView& view, const QuickScanOutcome& out
 }
 
 }  // namespace
+
+// Nobody is at a console run to answer the scan's closing boxes: they are passed over,
+// and the log upload it offers is declined.
+MessageAnswer UnattendedPrompter::Show(const MessageRequest& request) {
+  return request.buttons == MessageButtons::kOk ? MessageAnswer::kOk : MessageAnswer::kNo;
+}
+
+std::optional<std::string> UnattendedPrompter::ChooseFile(const FileDialogRequest&) { return std::nullopt; }
 
 int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err,
                 const InterruptRequested& interrupted) {

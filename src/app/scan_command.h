@@ -6,14 +6,23 @@
 // 130 when Ctrl+C stopped it (as a shell reports a command that Ctrl+C ended).
 #pragma once
 
+#include "core/prompter.h"
 #include "platform/platform.h"
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 
 namespace sentrel {
+
+// The boxes of a console run: nobody is there to answer them.
+class UnattendedPrompter : public Prompter {
+ public:
+  MessageAnswer Show(const MessageRequest& request) override;
+  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+};
 
 // Polled between the scan's lines and the remedies' items: true once the person asked the
 // command to stop (Ctrl+C at the console).

@@ -3,6 +3,7 @@
 // each in the table below as the engine grows them.
 #include "app/listing_commands.h"
 #include "app/quarantine_command.h"
+#include "app/report_command.h"
 #include "app/scan_command.h"
 #include "app/update_command.h"
 #include "core/tool_dispatch.h"
@@ -65,6 +66,10 @@ constexpr sentrel::ToolCommand kCommands[] = {
      "quick scan, then remove every alert (--quarantine stores them first and keeps what it cannot store; exit 0 "
      "clean, 1 found, 2 error, 3 found and not all removed, 130 stopped by Ctrl+C)",
      StoppableOnThisMachine<sentrel::FixCommand>},
+    {"report", "[--no-scan] [--no-processes] [--no-startup] [--no-services] [--output <file>] [--json]",
+     "write the full report log (Information.txt beside the program unless --output names a file; exit 0 written, 2 "
+     "error, 130 stopped by Ctrl+C)",
+     StoppableOnThisMachine<sentrel::ReportCommand>},
     {"quarantine", "list|add <file>|restore <path>|remove <path>|clear [--json]",
      "the quarantine: list, store a file by hand, restore, forget or empty (exit 0 done, 2 error)",
      OnThisMachine<sentrel::QuarantineCommand>},

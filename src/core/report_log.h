@@ -17,6 +17,9 @@ class ReportLog {
   virtual void WriteLine(std::string_view line) = 0;
   // True once any write has failed; the lines after a failure may be lost.
   virtual bool Failed() const = 0;
+  // The full report build names each of its parts before it writes it, so a reader of the
+  // lines (the console's JSON) can group them; a plain log has no use for the names.
+  virtual void BeginSection(std::string_view name) { (void)name; }
 };
 
 // A report log kept in memory: the lines in the order written.

@@ -57,4 +57,15 @@ DownloadResult Network::Download(const std::string& url, const std::string& file
   return result;
 }
 
+std::string MultipartFormBody(const std::vector<FormField>& fields, const std::string& boundary) {
+  std::string body;
+  for (const FormField& field : fields) {
+    body.append("--").append(boundary).append("\r\n");
+    body.append("Content-Disposition: form-data; name=\"").append(field.name).append("\"\r\n\r\n");
+    body.append(field.text).append("\r\n");
+  }
+  body.append("--").append(boundary).append("--\r\n");
+  return body;
+}
+
 }  // namespace sentrel

@@ -43,6 +43,11 @@ struct FormField {
   std::string text;
 };
 
+// The body of a multipart form POST: each field opened by "--" and the boundary, its name,
+// an empty line and its text (inner line ends kept as they are), every line ended by CR LF;
+// the boundary line with "--" after it closes the body.
+std::string MultipartFormBody(const std::vector<FormField>& fields, const std::string& boundary);
+
 class Network {
  public:
   // Downloads are written through files.
@@ -64,8 +69,9 @@ class Network {
     return Download(url, filePath, progress, DownloadOptions{}).complete;
   }
 
-  // Sends the fields as a multipart form POST with the given boundary and returns the
-  // response body; nothing when the request fails.
+  // Sends the fields as a multipart form POST with the given boundary (as the content type
+  // names it) and returns the response body; nothing when there is no field, when the
+  // request fails, and when the server answers with a status outside 2xx.
   virtual std::optional<std::string> PostMultipart(const std::string& url, const std::vector<FormField>& fields,
                                                    const std::string& boundary) = 0;
 

@@ -28,6 +28,14 @@ inline constexpr std::string_view kDriverFileNotFound = "File not found";
 // What the process listings show for the system's idle process, which has no file.
 inline constexpr std::string_view kSystemIdleProcess = "System Idle Process";
 
+// The rows the inspection lists show in place of their items when they have none, and the
+// service lists when the services cannot be listed; the full report counts and writes
+// them as items, as the lists show them.
+inline constexpr std::string_view kServiceListFailure = "Can not get Service List!";
+inline constexpr std::string_view kNoStartupProgram = "No startup program found!";
+inline constexpr std::string_view kNoKeyboardFilter = "No Keyboard Filter driver found!";
+inline constexpr std::string_view kNoIniLine = "No additional driver found!";
+
 // The head of the report's section of startup values.
 inline constexpr std::string_view kStartupSectionHead = "Startup files:";
 

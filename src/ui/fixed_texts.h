@@ -34,12 +34,9 @@ inline constexpr std::string_view kReleaseNotes[] = {
     "A: Files added to the Quarantine can be restored from the Quarantine window.",
 };
 
-// Runtime & Process Manager (TfrmMain).
-inline constexpr std::string_view kServiceListFailure = "Can not get Service List!";
+// Runtime & Process Manager (TfrmMain). The rows its lists show when they are empty are in
+// sysinfo/fixed_texts.h: the full report counts and writes them as the lists show them.
 inline constexpr std::string_view kCannotBeUndoneCaption = "This action can not be undone!";
-inline constexpr std::string_view kNoStartupProgram = "No startup program found!";
-inline constexpr std::string_view kNoKeyboardFilter = "No Keyboard Filter driver found!";
-inline constexpr std::string_view kNoIniLine = "No additional driver found!";
 inline constexpr std::string_view kIniBoxCaption = "Scan INI files...";
 inline constexpr std::string_view kNoWindowsFolder = "Error get Windows Dir!";
 inline std::string RemoveFromListQuestion(std::string_view item) {
@@ -55,6 +52,19 @@ inline std::string CannotChangeIniFile(std::string_view path, bool readOnly) {
   return "Cannot change " + std::string(path) + "!\r" +
          (readOnly ? "The file is read-only." : "The file is in use, or you may not write in its folder.");
 }
+
+// Log Optimizer (TForm12): the second line of the box of a report that could not be written.
+inline constexpr std::string_view kPreviousReportKept = "The report written before is kept as it was.";
+
+// Report manager (TFormR).
+inline constexpr std::string_view kReportManagerQuestionCaption = "Question";
+inline constexpr std::string_view kReportManagerErrorCaption = "Error";
+inline constexpr std::string_view kReportManagerFailure = "Error.";
+inline constexpr std::string_view kDeleteItemsQuestion = "Do you want to delete selected items?";
+inline constexpr std::string_view kDeleteProcessesQuestion = "Do you want to delete selected proceses?";
+inline constexpr std::string_view kDeleteFilesQuestion = "Do you want to delete selected files?";
+inline constexpr std::string_view kDeleteFileQuestion = "Do you want to delete selected file?";
+inline std::string CannotDeleteFile(std::string_view path) { return "Cannot delete file " + std::string(path) + "."; }
 
 // Quarantine Manager (TForm9).
 inline constexpr std::string_view kAddTaskDialogTitle = "Add task into Quaranteen";

@@ -4,11 +4,14 @@
 #include "remedy/fix_alerts.h"
 #include "remedy/quarantine_alerts.h"
 #include "remedy/quarantine_store.h"
+#include "report/log_upload.h"
 #include "scan/quick_scan.h"
 #include "ui/action_dialog.h"
+#include "ui/log_optimizer.h"
 #include "ui/main_window.h"
 #include "ui/main_window_update_view.h"
 #include "ui/quarantine_manager.h"
+#include "ui/report_manager.h"
 #include "ui/runtime_manager.h"
 #include "ui/scan_page_view.h"
 #include "ui/services_page.h"
@@ -50,6 +53,13 @@ bool ProgramWindows::Create() {
 
   runtimeManager_ = std::make_unique<TfrmMain>(app_, &main_->Services().ServiceList());
   main_->SetRuntimeManager(runtimeManager_.get());
+
+  reportHost_ = std::make_unique<WindowReportHost>(*main_, *scanView_);
+  logOptimizer_ = std::make_unique<TForm12>(app_, *main_, *reportHost_);
+  reportManager_ = std::make_unique<TFormR>(app_, &main_->Services().ServiceList(), logOptimizer_.get());
+  main_->onFullReportLog = [this] { reportManager_->Show(); };
+  main_->onReportBug = [this] { OpenVendorPage(kReportBugPath); };
+  main_->onReportVirus = [this] { OpenVendorPage(kReportVirusPath); };
   return !app_.Terminated();
 }
 
@@ -73,12 +83,17 @@ void ProgramWindows::WireUpdate() {
   main_->SetUpdateCheck(updateCheck_.get());
 }
 
+void ProgramWindows::OpenVendorPage(std::string_view page) {
+  app_.GetPlatform().GetShell().Open(std::string(kVendorBaseUrl) + std::string(page));
+}
+
 void ProgramWindows::ShowFirstWindow() { welcome_->Show(); }
 
 std::vector<Form*> ProgramWindows::Windows() const {
   std::vector<Form*> windows;
   for (Form* form : std::initializer_list<Form*>{welcome_.get(), main_.get(), action_.get(), upgrade_.get(),
-                                                 quarantineManager_.get(), runtimeManager_.get()}) {
+                                                 quarantineManager_.get(), runtimeManager_.get(), logOptimizer_.get(),
+                                                 reportManager_.get()}) {
     if (form != nullptr) windows.push_back(form);
   }
   return windows;

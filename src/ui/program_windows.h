@@ -1,10 +1,11 @@
 // The program's windows, created in their fixed order: the welcome window first (closing
 // it ends the program), then the main window, whose creation may refuse to start, the
-// action dialog, the upgrade dialog, the Quarantine Manager and the Runtime & Process
-// Manager. They live until the program ends.
+// action dialog, the upgrade dialog, the Quarantine Manager, the Runtime & Process
+// Manager, the Log Optimizer and the report manager. They live until the program ends.
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace sentrel {
@@ -15,13 +16,16 @@ class MainWindowUpdateView;
 class QuarantineStore;
 class ScanPageView;
 class TForm1;
+class TForm12;
 class TForm2;
 class TForm4;
 class TForm9;
+class TFormR;
 class TFormW;
 class TfrmMain;
 class Timer1FixTimer;
 class UpdateCheck;
+class WindowReportHost;
 
 class ProgramWindows {
  public:
@@ -44,6 +48,8 @@ class ProgramWindows {
   UpdateCheck& Update() { return *updateCheck_; }
   TForm9& QuarantineManager() { return *quarantineManager_; }
   TfrmMain& RuntimeManager() { return *runtimeManager_; }
+  TForm12& LogOptimizer() { return *logOptimizer_; }
+  TFormR& ReportManager() { return *reportManager_; }
   // The quarantine's entry list, one for the whole run.
   QuarantineStore& Quarantine() { return *quarantine_; }
   // The windows created so far, in creation order.
@@ -52,6 +58,8 @@ class ProgramWindows {
  private:
   void WireScanPage();
   void WireUpdate();
+  // The vendor's page in the browser.
+  void OpenVendorPage(std::string_view page);
 
   App& app_;
   std::unique_ptr<TFormW> welcome_;
@@ -60,6 +68,9 @@ class ProgramWindows {
   std::unique_ptr<TForm4> upgrade_;
   std::unique_ptr<TForm9> quarantineManager_;
   std::unique_ptr<TfrmMain> runtimeManager_;
+  std::unique_ptr<TForm12> logOptimizer_;
+  std::unique_ptr<TFormR> reportManager_;
+  std::unique_ptr<WindowReportHost> reportHost_;
   std::unique_ptr<QuarantineStore> quarantine_;
   std::unique_ptr<ScanPageView> scanView_;
   std::unique_ptr<Timer1FixTimer> fixTimer_;

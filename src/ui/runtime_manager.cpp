@@ -3,6 +3,7 @@
 #include "core/prompter.h"
 #include "engine/app.h"
 #include "paths/file_info.h"
+#include "sysinfo/fixed_texts.h"
 #include "sysinfo/ini_startup_lines.h"
 #include "ui/button_designs.h"
 #include "ui/controls.h"

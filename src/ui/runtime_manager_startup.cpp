@@ -2,6 +2,7 @@
 // lists share with the keyboard filter driver list.
 #include "core/prompter.h"
 #include "engine/app.h"
+#include "sysinfo/fixed_texts.h"
 #include "sysinfo/startup_programs.h"
 #include "ui/controls.h"
 #include "ui/fixed_texts.h"

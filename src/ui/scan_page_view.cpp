@@ -1,6 +1,7 @@
 #include "ui/scan_page_view.h"
 
 #include "engine/app.h"
+#include "report/log_upload.h"
 #include "ui/buttons.h"
 #include "ui/item_list.h"
 #include "ui/main_window.h"
@@ -18,7 +19,11 @@ bool ValidLine(TForm1& form, int index) { return index >= 0 && index < List1(for
 
 }  // namespace
 
-ScanPageView::ScanPageView(App& app, TForm1& form) : form_(form), sources_(app) {}
+ScanPageView::ScanPageView(App& app, TForm1& form) : app_(app), form_(form), sources_(app) {}
+
+void ScanPageView::StartLogUpload() {
+  UploadLog(app_, std::string(kVendorBaseUrl), [this](const std::string& text) { SetStatus(text); });
+}
 
 int ScanPageView::AlertLineCount() { return List1(form_).Count(); }
 

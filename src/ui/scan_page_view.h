@@ -34,8 +34,10 @@ class ScanPageView : public ScanView {
   void SetMainWindowEnabled(bool enabled) override;
   void RefreshStartupList() override;
   IndexSources& Sources() override { return sources_; }
+  void StartLogUpload() override;
 
  private:
+  App& app_;
   TForm1& form_;
   MachineIndexSources sources_;
 };

@@ -3,6 +3,7 @@
 // database download's events. The main window and the console each own one.
 #pragma once
 
+#include "core/version.h"
 #include "update/http_get.h"
 #include "update/update_context.h"
 #include "update/update_view.h"
@@ -13,8 +14,6 @@
 
 namespace sentrel {
 
-// The program's version as the update list names it; any difference counts as newer.
-inline constexpr std::string_view kProgramVersionString = "Sentrel Pro v7 - SE (Build date: 20.10.2011)";
 // What the first line of a usable update list says.
 inline constexpr std::string_view kUpdateListProduct = "Sentrel Pro";
 

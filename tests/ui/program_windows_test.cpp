@@ -10,8 +10,10 @@
 #include "ui/action_dialog.h"
 #include "ui/controls.h"
 #include "ui/form_pins.h"
+#include "ui/log_optimizer.h"
 #include "ui/main_window.h"
 #include "ui/quarantine_manager.h"
+#include "ui/report_manager.h"
 #include "ui/runtime_manager.h"
 #include "ui/strict_prompter.h"
 #include "ui/upgrade_dialog.h"
@@ -122,7 +124,7 @@ TEST_F(ProgramWindowsTest, WindowsAreCreatedInTheirOrderAndTheWelcomeWindowComes
   ASSERT_TRUE(windows_.Create());
   std::vector<std::string> names;
   for (Form* form : windows_.Windows()) names.push_back(form->DesignName());
-  EXPECT_EQ(names, (std::vector<std::string>{"TFormW", "TForm1", "TForm2", "TForm4", "TForm9", "TfrmMain"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"TFormW", "TForm1", "TForm2", "TForm4", "TForm9", "TfrmMain", "TForm12", "TFormR"}));
   EXPECT_TRUE(app_.upgradeDialogCreated) << "the upgrade dialog records that it exists";
   EXPECT_FALSE(windows_.Upgrade().Visible());
 
@@ -576,6 +578,13 @@ TEST_F(ProgramWindowsTest, EveryWindowKeepsTheCreationOrderOfItsControls) {
         "mnuAutomatic=&Automatic",
         "mnuManual=&Manual",
         "mnuDisabled=&Disabled"}},
+      {windows_.LogOptimizer(),
+       {"CheckBox1=Startup files.", "CheckBox2=Active Services.", "CheckBox3=Active processes.",
+        "CheckBox4=Infected files.", "xpButton1=Build log", "xpButton2=Cancel"}},
+      {windows_.ReportManager(),
+       {"xpButton1=Refresh", "xpButton2=Delete selected", "xpButton3=Save full report log", "Deletefiles1=Delete files",
+        "Terminateprocess1=Terminate proceses", "Deleteprocess1=Delete proceses", "MenuItem1=Delete values",
+        "MenuItem2=Delete files", "MenuItem4=Terminate service", "MenuItem5=Delete file"}},
   };
   for (const Pin& pin : pins) {
     EXPECT_EQ(TranslatableControls(pin.form), pin.translatable) << pin.form.DesignName();

@@ -323,11 +323,13 @@ void FormWindow::ApplyListStyle(NativeControl& native) {
   if (const auto* listView = dynamic_cast<const ListView*>(&list)) {
     if (listView->Options().gridLines) style |= LVS_EX_GRIDLINES;
     if (listView->Options().rowSelect) style |= LVS_EX_FULLROWSELECT;
+    if (listView->Options().hotTrack) style |= LVS_EX_TRACKSELECT;
   } else {
     style |= LVS_EX_FULLROWSELECT;
   }
-  view.SetExtendedStyle(
-      LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP, style);
+  view.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_TRACKSELECT |
+                            LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP,
+                        style);
   if (!list.CheckBoxes()) return;
   for (int i = 0; i < list.Count() && i < view.ItemCount(); ++i) view.SetCheck(i, list.Item(i).checked);
 }

@@ -116,6 +116,7 @@ class Probe {
   void RefusedOnWindows2000();
   void UpgradeHandoff();
   void ProgramUpgrade();
+  void ReportManager();
   int Failures() const { return failures_; }
 
  private:
@@ -151,12 +152,12 @@ class Probe {
   }
 
   // Started from another folder, so the program has to find its own.
-  Started Start(const std::string& path) {
+  Started Start(const std::string& path, const std::string& arguments = "") {
     Started started;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
-    std::string commandLine = "\"" + path + "\"";
+    std::string commandLine = "\"" + path + "\"" + (arguments.empty() ? "" : " " + arguments);
     if (::CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, "C:\\", &startup,
                          &info)) {
       ::CloseHandle(info.hThread);
@@ -214,6 +215,9 @@ class Probe {
   void CheckRuntimeManager(DWORD id);
   void CheckQuarantineManager(DWORD id, HWND main, const std::string& folder);
   void CloseMain(Started& started, HWND main);
+  // Opens the list's pop-up menu and chooses its item by position.
+  bool ChooseFromPopup(DWORD id, HWND list, int item, const char* shot);
+  int RowOf(HWND list, const std::string& id, const std::string& fileName);
 
   std::string sentrel_;
   std::string output_;
@@ -640,16 +644,181 @@ void Probe::ProgramUpgrade() {
   ::PostMessageA(upgradedWelcome, WM_CLOSE, 0, 0);
   Check(WaitForExit(upgraded) == 0, "the upgraded program ends with exit code 0");
   DeleteRegistryValue(HKEY_CURRENT_USER, kOptionsKey, kUpdateServerValue);
+// The menu comes up in the program's own modal loop; the keys go to it as a person's would.
+bool Probe::ChooseFromPopup(DWORD id, HWND list, int item, const char* shot) {
+  ::PostMessageA(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(300, 200));
+  HWND menu = WaitForWindow([&] { return FindTopWindow(id, "#32768", nullptr, true); }, kActionTimeoutMs);
+  if (!Check(menu != nullptr, "the pop-up menu comes up")) return false;
+  if (shot != nullptr) Shot(menu, shot);
+  for (int i = 0; i <= item; ++i) ::PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+  ::PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+  return Check(WaitUntil([&] { return ::IsWindow(menu) == FALSE || !::IsWindowVisible(menu); }, kActionTimeoutMs),
+               "the menu item is chosen");
+}
+
+int Probe::RowOf(HWND list, const std::string& id, const std::string& fileName) {
+  const auto rows = ListViewRows(list);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].size() > 1 && rows[i][0] == id && ContainsNoCase(rows[i][1], fileName) &&
+        ContainsNoCase(fileName, rows[i][1])) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+// The report manager on real objects: a running program ended, a Run value removed, a
+// service stopped, a file deleted and a file that stays locked reported, with a screenshot
+// of the window, its menus and its boxes.
+void Probe::ReportManager() {
+  std::printf("== the report manager\n");
+  const std::string folder = "C:\\sentrel-probe-report";
+  const std::string program = Prepare(folder, /*withDatabase=*/true);
+  char startupFolder[MAX_PATH] = {};
+  DWORD length = sizeof startupFolder;
+  ::RegGetValueA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Startup",
+                 RRF_RT_REG_SZ, nullptr, startupFolder, &length);
+  ::CreateDirectoryA(startupFolder, nullptr);
+  const std::string victimFile = std::string(startupFolder) + "\\sentrel-probe-victim.txt";
+  const std::string lockedFile = std::string(startupFolder) + "\\sentrel-probe-locked.txt";
+  Check(WriteWholeFile(victimFile, "a file the report manager deletes\r\n"), "a file to delete");
+  Check(WriteWholeFile(lockedFile, "a file that stays locked\r\n"), "a file to hold locked");
+  HANDLE lock = ::CreateFileA(lockedFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  Check(lock != INVALID_HANDLE_VALUE, "the probe holds it open, shared with nobody");
+  const std::string valueData = folder + "\\run-target.exe /x";
+  Check(SetRegistryString(HKEY_CURRENT_USER, kRunKey, "SentrelReportValue", valueData), "a Run value");
+  const std::string victimProgram = folder + "\\probe-victim.exe";
+  ::CopyFileA(ownPath_.c_str(), victimProgram.c_str(), FALSE);
+  Started victim = Start(victimProgram, "--sleep");
+
+  // The contract suite's service program, registered and started for the run.
+  const char* serviceVariable = std::getenv("SENTREL_PROBE_SERVICE");
+  const std::string serviceProgram = serviceVariable != nullptr ? serviceVariable : "";
+  SC_HANDLE manager = ::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+  SC_HANDLE service = nullptr;
+  if (manager != nullptr && !serviceProgram.empty()) {
+    service = ::CreateServiceA(manager, "SentrelProbeSvc", "Sentrel Probe Service", SERVICE_ALL_ACCESS,
+                               SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
+                               serviceProgram.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (service == nullptr) service = ::OpenServiceA(manager, "SentrelProbeSvc", SERVICE_ALL_ACCESS);
+  }
+  auto serviceState = [&] {
+    SERVICE_STATUS status = {};
+    return service != nullptr && ::QueryServiceStatus(service, &status) ? status.dwCurrentState : 0;
+  };
+  if (Check(service != nullptr, "a service of the test: " + serviceProgram)) {
+    ::StartServiceA(service, 0, nullptr);
+    Check(WaitUntil([&] { return serviceState() == SERVICE_RUNNING; }, kActionTimeoutMs), "the service runs");
+  }
+
+  Started started = Start(program);
+  HWND welcome = WaitTop(started.id, "TFormW", "Welcome", kStartTimeoutMs);
+  HWND main = FindTopWindow(started.id, "TForm1", nullptr, false);
+  if (welcome != nullptr) PressAndWait(welcome, "Continue >>", [&] { return ::IsWindowVisible(main) != FALSE; });
+  HWND form = nullptr;
+  if (Check(main != nullptr && PressAndWait(main, "Full report log",
+                                            [&] {
+                                              form = FindTopWindow(started.id, "TFormR", "Report Manager", true);
+                                              return form != nullptr;
+                                            }),
+            "Full report log opens the report manager")) {
+    HWND list = VisibleList(form);
+    // The window comes up first and fills its list while it keeps itself alive.
+    const bool filled = WaitUntil([&] { return RowOf(list, "Proc", victimProgram) >= 0; }, kStartTimeoutMs);
+    Check(filled, "the list is filled: " + std::to_string(ListViewRows(list).size()) + " rows");
+    const int processRow = RowOf(list, "Proc", victimProgram);
+    Check(processRow >= 0, "it lists the running program");
+    Check(RowOf(list, "RegStartup", valueData) >= 0, "the Run value as stored");
+    Check(RowOf(list, "Startup", victimFile) >= 0 && RowOf(list, "Startup", lockedFile) >= 0,
+          "the Startup folder's files");
+    Check(serviceProgram.empty() || RowOf(list, "Service", serviceProgram) >= 0, "the service's program");
+    Shot(form, "20-report-manager");
+
+    SetListViewChecked(list, processRow, true);
+    if (ChooseFromPopup(started.id, list, 0, "21-report-manager-process-menu")) {
+      Check(WaitForExit(victim, kActionTimeoutMs) >= 0, "Terminate proceses ends the program");
+      Check(RowOf(list, "Proc", victimProgram) < 0, "and removes its row");
+    }
+
+    SelectListViewRow(list, RowOf(list, "RegStartup", valueData));
+    if (ChooseFromPopup(started.id, list, 0, "22-report-manager-value-menu")) {
+      HKEY run = nullptr;
+      bool gone = true;
+      if (::RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_READ, &run) == ERROR_SUCCESS) {
+        gone = ::RegQueryValueExA(run, "SentrelReportValue", nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS;
+        ::RegCloseKey(run);
+      }
+      Check(gone, "Delete values removes the Run value");
+      Check(RowOf(list, "RegStartup", valueData) < 0, "and its row");
+    }
+
+    if (service != nullptr) {
+      // The command ends the service's program by its name before it asks the service to
+      // stop; Wine's service manager does not notice a service program that was ended, so
+      // what is checked is that the program is gone.
+      SERVICE_STATUS_PROCESS status = {};
+      DWORD needed = 0;
+      ::QueryServiceStatusEx(service, SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status), sizeof status, &needed);
+      HANDLE serviceProcess = ::OpenProcess(SYNCHRONIZE, FALSE, status.dwProcessId);
+      SelectListViewRow(list, RowOf(list, "Service", serviceProgram));
+      if (ChooseFromPopup(started.id, list, 0, "23-report-manager-service-menu")) {
+        Check(serviceProcess != nullptr && ::WaitForSingleObject(serviceProcess, kActionTimeoutMs) == WAIT_OBJECT_0,
+              "Terminate service ends the service's program");
+        Check(RowOf(list, "Service", serviceProgram) >= 0, "and its row stays");
+      }
+      if (serviceProcess != nullptr) ::CloseHandle(serviceProcess);
+    }
+
+    SetListViewChecked(list, RowOf(list, "Startup", lockedFile), true);
+    SetListViewChecked(list, RowOf(list, "Startup", victimFile), true);
+    Shot(form, "24-report-manager-checked");
+    Press(VisibleButton(form, "Delete selected"));
+    AnswerBox(started.id, "Question", "Do you want to delete selected items?", IDYES);
+    // The locked file comes first, after the forced delete's time is up; the next file goes
+    // and the pass starts again from the top, so the locked file is named twice.
+    AnswerBox(started.id, "Error", "Cannot delete file " + lockedFile + ".", IDOK, "25-report-manager-locked");
+    AnswerBox(started.id, "Error", "Cannot delete file " + lockedFile + ".", IDOK);
+    Check(::GetFileAttributesA(victimFile.c_str()) == INVALID_FILE_ATTRIBUTES, "Delete selected deleted the file");
+    Check(RowOf(list, "Startup", victimFile) < 0 && RowOf(list, "Startup", lockedFile) >= 0,
+          "its row is gone, the locked file's row stays");
+
+    Check(PressAndWait(form, "Save full report log",
+                       [&] { return FindTopWindow(started.id, "TForm12", "Log Optimizer", true) != nullptr; }),
+          "Save full report log shows the Log Optimizer");
+    HWND optimizer = FindTopWindow(started.id, "TForm12", "Log Optimizer", true);
+    if (optimizer != nullptr) {
+      Shot(optimizer, "26-log-optimizer");
+      PressAndWait(optimizer, "Cancel", [&] { return !::IsWindowVisible(optimizer); });
+    }
+  }
+  if (main != nullptr) CloseMain(started, main);
+  if (victim.process != nullptr) WaitForExit(victim, 0);
+  ::CloseHandle(lock);
+  ::DeleteFileA(lockedFile.c_str());
+  ::DeleteFileA(victimFile.c_str());
+  DeleteRegistryValue(HKEY_CURRENT_USER, kRunKey, "SentrelReportValue");
+  if (service != nullptr) {
+    SERVICE_STATUS status = {};
+    ::ControlService(service, SERVICE_CONTROL_STOP, &status);
+    ::DeleteService(service);
+    ::CloseServiceHandle(service);
+  }
+  if (manager != nullptr) ::CloseServiceHandle(manager);
 }
 
 }  // namespace
 }  // namespace sentrel::probe
 
 int main(int argc, char** argv) {
+  // The report manager's scenario starts a copy of the probe as a program to end.
+  if (argc == 2 && std::string(argv[1]) == "--sleep") {
+    ::Sleep(120000);
+    return 0;
+  }
   if (argc < 3) {
     std::fprintf(stderr,
                  "usage: gui_probe SENTREL.EXE OUTPUT-FOLDER "
-                 "[missing-database|ordinary|refusal|upgrade|program-upgrade]...\n");
+                 "[missing-database|ordinary|refusal|upgrade|report-manager|program-upgrade]...\n");
     return 2;
   }
   sentrel::probe::Probe probe(argv[1], argv[2]);
@@ -663,6 +832,8 @@ int main(int argc, char** argv) {
   if (wanted("upgrade")) probe.UpgradeHandoff();
   // Only on its own: it needs an update server.
   if (std::find(chosen.begin(), chosen.end(), "program-upgrade") != chosen.end()) probe.ProgramUpgrade();
+  if (wanted("report-manager")) probe.ReportManager();
+  if (wanted("report-manager")) probe.ReportManager();
   std::printf("== %d failed check(s)\n", probe.Failures());
   return probe.Failures() == 0 ? 0 : 1;
 }

@@ -21,6 +21,12 @@ wine_run="$here/scripts/wine-run.sh"
 # Wine shows the host's root as drive Z:.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
+# The service program the report manager's scenario registers, when the build names it.
+if [ -n "${SENTREL_PROBE_SERVICE_HOST:-}" ]; then
+  export SENTREL_PROBE_SERVICE
+  SENTREL_PROBE_SERVICE=$(windows_path "$(realpath "$SENTREL_PROBE_SERVICE_HOST")")
+fi
+
 cat >"$out/run-in-display.sh" <<INNER
 set -u
 # Every window on one virtual desktop of a fixed size.

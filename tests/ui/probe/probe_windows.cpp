@@ -165,6 +165,27 @@ bool ListViewChecked(HWND list, int row) {
   return ((SendBounded(list, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK) & LVIS_STATEIMAGEMASK) >> 12) == 2;
 }
 
+// A state change written into the list's own process: the list then tells its window
+// what changed, as after a click.
+static void SetListState(HWND list, int row, UINT state, UINT mask) {
+  RemoteBuffer buffer(list, sizeof(LVITEMA));
+  if (!buffer.Valid()) return;
+  LVITEMA item = {};
+  item.stateMask = mask;
+  item.state = state;
+  buffer.Write(0, &item, sizeof item);
+  SendBounded(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(buffer.At(0)));
+}
+
+void SetListViewChecked(HWND list, int row, bool checked) {
+  SetListState(list, row, INDEXTOSTATEIMAGEMASK(checked ? 2 : 1), LVIS_STATEIMAGEMASK);
+}
+
+void SelectListViewRow(HWND list, int row) {
+  SetListState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  SetListState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
 std::string StatusBarText(HWND bar, int part) {
   RemoteBuffer buffer(bar, kTextRoom);
   if (!buffer.Valid()) return {};

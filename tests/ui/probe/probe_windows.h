@@ -28,6 +28,9 @@ std::string TextOf(HWND window);
 // The rows of a list view, each with its columns' texts.
 std::vector<std::vector<std::string>> ListViewRows(HWND list);
 bool ListViewChecked(HWND list, int row);
+// Checks or unchecks a row, and selects one, as a click would.
+void SetListViewChecked(HWND list, int row, bool checked);
+void SelectListViewRow(HWND list, int row);
 std::string StatusBarText(HWND bar, int part);
 std::vector<std::string> TabTexts(HWND tabs);
 // Where a tab stands, in the tab control's client pixels.

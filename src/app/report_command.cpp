@@ -1,0 +1,144 @@
+#include "app/report_command.h"
+
+#include "core/json_text.h"
+#include "core/tool_dispatch.h"
+#include "db/signature_database.h"
+#include "engine/app.h"
+#include "engine/running_programs.h"
+#include "report/full_report.h"
+#include "scan/scan_view.h"
+#include "sysinfo/startup_entries.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace sentrel {
+namespace {
+
+struct ReportArguments {
+  ReportOptions options;
+  std::optional<std::string> output;
+  bool json = false;
+};
+
+std::optional<ReportArguments> ParseArguments(std::span<const std::string> args) {
+  ReportArguments parsed;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--no-scan") {
+      parsed.options.infectedFiles = false;
+    } else if (args[i] == "--no-processes") {
+      parsed.options.processes = false;
+    } else if (args[i] == "--no-startup") {
+      parsed.options.startupFiles = false;
+    } else if (args[i] == "--no-services") {
+      parsed.options.services = false;
+    } else if (args[i] == "--json") {
+      parsed.json = true;
+    } else if (args[i] == "--output" && i + 1 < args.size()) {
+      parsed.output = args[++i];
+    } else {
+      return std::nullopt;
+    }
+  }
+  return parsed;
+}
+
+// The windows' refreshes as a run without windows makes them: the same listings, written
+// to the report by the same functions.
+class ConsoleReportHost : public ReportHost {
+ public:
+  explicit ConsoleReportHost(App& app) : app_(app), view_(app) {}
+
+  ScanView& ScanPage() override { return view_; }
+  void RefreshTaskList() override {
+    WriteProcessSection(app_, ListRunningPrograms(app_.GetPlatform(), ProgramSelection::kProgramsWithFile), nullptr);
+  }
+  void RefreshStartupList() override { RefreshStartupRecords(app_); }
+
+ private:
+  App& app_;
+  MemoryScanView view_;
+};
+
+// The parts in file order, each with its lines.
+class SectionCollector {
+ public:
+  void Add(std::string_view section, std::string_view line) {
+    if (sections_.empty() || sections_.back().first != section) sections_.emplace_back(section, Lines());
+    sections_.back().second.emplace_back(line);
+  }
+
+  void WriteJson(const std::string& path, ReportBuildStatus status, std::ostream& out) const {
+    out << "{\"file\": " << JsonString(path)
+        << ", \"aborted\": " << (status == ReportBuildStatus::kAborted ? "true" : "false") << ",\n \"sections\": {";
+    const char* separator = "\n  ";
+    for (const auto& [name, lines] : sections_) {
+      out << separator << JsonString(name) << ": [";
+      const char* lineSeparator = "";
+      for (const std::string& line : lines) {
+        out << lineSeparator << JsonString(line);
+        lineSeparator = ", ";
+      }
+      out << "]";
+      separator = ",\n  ";
+    }
+    out << "}}\n";
+  }
+
+ private:
+  using Lines = std::vector<std::string>;
+  std::vector<std::pair<std::string, Lines>> sections_;
+};
+
+}  // namespace
+
+int ReportCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err,
+                  const InterruptRequested& interrupted) {
+  std::optional<ReportArguments> parsed = ParseArguments(args);
+  if (!parsed) return exit_code::kUsage;
+  UnattendedPrompter prompter;
+  App app(platform, prompter);
+  FileSystem& files = platform.GetFileSystem();
+  if (parsed->options.infectedFiles) {
+    const std::string database = DatabasePath(files);
+    DatabaseLoadResult load = app.Database().Load(files, database);
+    if (!load.loaded) {
+      err << "sentrel-cli: cannot read the signature database " << database;
+      if (!load.error.empty()) err << ": " << load.error;
+      err << " (--no-scan builds the report without the scan)\n";
+      return exit_code::kReportedError;
+    }
+  }
+
+  // Ctrl+C does what a second press of "Build log" does: the parts not yet written are
+  // left out, and the file still gets its end line.
+  app.SetMessagePump([&app, &interrupted] {
+    if (!interrupted || !interrupted()) return;
+    app.abortRequested = true;
+    app.reportInProgress = false;
+  });
+  ConsoleReportHost host(app);
+  const std::string path = parsed->output.value_or(ReportLogPath(files));
+  SectionCollector sections;
+  ReportLineObserver observer;
+  if (parsed->json)
+    observer = [&sections](std::string_view section, std::string_view line) { sections.Add(section, line); };
+  const ReportBuildStatus status = BuildFullReport(app, host, parsed->options, path, observer);
+  app.SetMessagePump(nullptr);
+  if (status == ReportBuildStatus::kFailed) {
+    err << "sentrel-cli: cannot write the report " << path << "; a report that was there before is left as it was\n";
+    return exit_code::kReportedError;
+  }
+  if (parsed->json) {
+    sections.WriteJson(path, status, out);
+  } else {
+    out << (status == ReportBuildStatus::kAborted ? "Report written, stopped by Ctrl+C before its end: "
+                                                  : "Report written: ")
+        << path << '\n';
+  }
+  return status == ReportBuildStatus::kAborted ? exit_code::kInterrupted : exit_code::kOk;
+}
+
+}  // namespace sentrel

@@ -1,0 +1,97 @@
+#include "report/report_manager_rows.h"
+
+#include "paths/file_info.h"
+#include "paths/file_reference.h"
+#include "paths/system_folders.h"
+#include "report/report_lists.h"
+#include "scan/class_registration.h"
+#include "scan/scan_context.h"
+#include "sysinfo/ini_startup_lines.h"
+#include "sysinfo/process_list.h"
+#include "sysinfo/registry_roots.h"
+#include "sysinfo/startup_base.h"
+
+#include <exception>
+
+namespace sentrel {
+namespace {
+
+class RowCollector {
+ public:
+  explicit RowCollector(ScanContext& app)
+      : app_(app), files_(app.GetPlatform().GetFileSystem()), folders_(app.GetPlatform()) {}
+
+  void Add(std::string_view id, std::string path, std::string key = {}) {
+    const std::string size = std::to_string(FileSize(files_, path));
+    rows_.push_back({std::string(id), std::move(path), size, std::move(key)});
+  }
+
+  void AddProcesses() {
+    ProcessList processes;
+    ListRunningProcesses(app_.GetPlatform().GetProcesses(), processes, /*fullPaths=*/true);
+    for (ProcessEntry& process : processes) {
+      if (IsFilePresent(files_, process.text)) Add(report_row::kProcess, std::move(process.text));
+    }
+  }
+
+  void AddClassRegistrations() {
+    CollectClassRegistrationFiles(app_.GetPlatform().GetRegistry(), folders_, files_, app_.classRegistrations);
+    for (const std::string& path : app_.classRegistrations.Paths()) {
+      if (!path.empty()) Add(report_row::kClassRegistration, path);
+    }
+  }
+
+  // A value's data is listed as stored: a command line with arguments names no file, so
+  // its size is 0.
+  void AddStartupValues() {
+    ReadStartupBase(files_, app_.GetPlatform().GetRegistry(), nullptr,
+                    [this](const StartupBaseEntry& entry, RegistryKey&, const std::string&, const std::string& data) {
+                      Add(report_row::kRegistryStartup, data,
+                          std::string(RegistryRootName(entry.rootNumber)) + "\\" + entry.keyPath + "\\");
+                    });
+  }
+
+  void AddResolved(std::string_view id, const std::vector<ReportListRow>& items, bool useDetail, bool pump) {
+    for (const ReportListRow& item : items) {
+      if (pump) app_.PumpMessages();
+      // A row without the text (a list's placeholder row) is passed over.
+      if (useDetail && !item.detail) continue;
+      std::string path = ResolveFileReference(useDetail ? *item.detail : item.name, folders_, files_);
+      if (!path.empty()) Add(id, std::move(path));
+    }
+  }
+
+  std::vector<ReportManagerRow> Take() { return std::move(rows_); }
+
+ private:
+  ScanContext& app_;
+  FileSystem& files_;
+  SystemFolders folders_;
+  std::vector<ReportManagerRow> rows_;
+};
+
+template <typename Step>
+void RunStep(Step step) {
+  try {
+    step();
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+std::vector<ReportManagerRow> CollectReportManagerRows(ScanContext& app) {
+  RowCollector rows(app);
+  Platform& platform = app.GetPlatform();
+  RunStep([&] { rows.AddProcesses(); });
+  RunStep([&] { rows.AddClassRegistrations(); });
+  RunStep([&] { rows.AddStartupValues(); });
+  RunStep([&] { rows.AddResolved(report_row::kStartupFolder, StartupFolderRows(platform), true, true); });
+  RunStep([&] { rows.AddResolved(report_row::kService, ServiceRows(app), true, true); });
+  RunStep([&] {
+    rows.AddResolved(report_row::kSystemIni, IniStartupRows(platform.GetFileSystem(), kSystemIniName), false, false);
+  });
+  return rows.Take();
+}
+
+}  // namespace sentrel

@@ -1,0 +1,117 @@
+#include "ui/log_optimizer.h"
+
+#include "core/prompter.h"
+#include "engine/app.h"
+#include "ui/button_designs.h"
+#include "ui/controls.h"
+#include "ui/fixed_texts.h"
+#include "ui/main_window.h"
+#include "ui/services_page.h"
+#include "ui/startup_list_page.h"
+#include "ui/task_list_page.h"
+
+namespace sentrel {
+
+void WindowReportHost::RefreshTaskList() { main_.TaskList().Button12Click(); }
+void WindowReportHost::RefreshStartupList() { main_.StartupList().Button15Click(); }
+void WindowReportHost::RefreshServices() { main_.Services().xpButton12Click(); }
+
+TForm12::TForm12(App& app, TForm1& main, ReportHost& host)
+    : Form("TForm12", "Log Optimizer",
+           {.clientWidth = 241,
+            .clientHeight = 169,
+            .position = FormPosition::kScreenCenter,
+            .resizable = false,
+            .minimizeBox = false,
+            .maximizeBox = false,
+            .stayOnTop = true}),
+      app_(app),
+      main_(main),
+      host_(host) {
+  auto& group = Add<GroupBox>("GroupBox1", app_.Message(MessageId::kBuildLogAbout));
+  group.SetBounds({8, 4, 225, 120});
+  struct Box {
+    const char* name;
+    const char* caption;
+    bool ReportOptions::*option;
+  };
+  constexpr Box kBoxes[] = {{"CheckBox1", "Startup files.", &ReportOptions::startupFiles},
+                            {"CheckBox2", "Active Services.", &ReportOptions::services},
+                            {"CheckBox3", "Active processes.", &ReportOptions::processes},
+                            {"CheckBox4", "Infected files.", &ReportOptions::infectedFiles}};
+  int top = 20;
+  for (const Box& box : kBoxes) {
+    auto& check = Add<CheckBox>(group, box.name, box.caption, options_.*box.option);
+    check.SetBounds({12, top, 200, 19});
+    check.onClick = [this, &check, option = box.option] { options_.*option = check.Checked(); };
+    top += 24;
+  }
+  AddButtons(*this, nullptr,
+             {{"xpButton1", "Build log", {8, 134, 109, 27}, [this] { xpButton1Click(); }},
+              {"xpButton2", "Cancel", {124, 134, 109, 27}, [this] { xpButton2Click(); }}});
+  onShow = [this] { FormShow(); };
+}
+
+// A language applied after start may have changed the caption; each showing sets it again.
+void TForm12::FormShow() { Get<GroupBox>("GroupBox1").SetCaption(app_.Message(MessageId::kBuildLogAbout)); }
+
+void TForm12::xpButton2Click() { Close(); }
+
+void TForm12::xpButton1Click() {
+  if (app_.reportInProgress || building_) {
+    AbortBuild();
+    return;
+  }
+  Hide();
+  const MessageAnswer answer = app_.GetPrompter().Show({.text = app_.Message(MessageId::kFullReportQuestion),
+                                                        .caption = app_.Message(MessageId::kQuestionCaption),
+                                                        .icon = MessageIcon::kQuestion,
+                                                        .buttons = MessageButtons::kYesNo});
+  if (answer == MessageAnswer::kYes) Build();
+  main_.SetEnabled(true);
+  FinishPress();
+}
+
+// The build goes on inside its message pumping: it sees the cleared flag and writes no
+// further part, and the abort flag ends its quick scan. Until it has closed its file no new
+// build starts, and Scan for viruses and Update stay off.
+void TForm12::AbortBuild() {
+  app_.abortRequested = true;
+  app_.GetPrompter().Show({.text = app_.Message(MessageId::kLogAborted),
+                           .caption = app_.Message(MessageId::kInformationCaption),
+                           .icon = MessageIcon::kInformation});
+  FinishPress();
+}
+
+void TForm12::Build() {
+  main_.Get<Button>("Button10").SetCaption(app_.Message(MessageId::kAbortLog));
+  main_.SetEnabled(true);
+  main_.Get<Button>("Button4").SetEnabled(false);
+  main_.Get<Button>("Button7").SetEnabled(false);
+
+  FileSystem& files = app_.GetPlatform().GetFileSystem();
+  const std::string path = ReportLogPath(files);
+  building_ = true;
+  const ReportBuildStatus status = BuildFullReport(app_, host_, options_, path);
+  building_ = false;
+  if (status != ReportBuildStatus::kFailed) {
+    app_.GetPlatform().GetShell().Open(path);
+    return;
+  }
+  std::string text = app_.Message(MessageId::kErrorWritingLog);
+  if (files.Attributes(path)) text += "\r" + std::string(fixed_text::kPreviousReportKept);
+  main_.SetEnabled(false);
+  app_.GetPrompter().Show(
+      {.text = text, .caption = app_.Message(MessageId::kErrorCaption), .icon = MessageIcon::kError});
+  main_.SetEnabled(true);
+}
+
+void TForm12::FinishPress() {
+  app_.reportInProgress = false;
+  main_.Get<Button>("Button10").SetCaption(app_.Message(MessageId::kFullReportLog));
+  if (building_) return;
+  main_.Get<Button>("Button4").SetEnabled(true);
+  main_.Get<Button>("Button7").SetEnabled(true);
+}
+
+}  // namespace sentrel

@@ -1,0 +1,306 @@
+#include "ui/report_manager.h"
+
+#include "core/prompter.h"
+#include "core/text.h"
+#include "engine/app.h"
+#include "paths/file_info.h"
+#include "report/report_manager_rows.h"
+#include "sysinfo/process_list.h"
+#include "sysinfo/startup_entries.h"
+#include "ui/button_designs.h"
+#include "ui/controls.h"
+#include "ui/fixed_texts.h"
+#include "ui/service_list_view.h"
+
+#include <exception>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace sentrel {
+namespace {
+
+// Sub-items of a row.
+constexpr int kFileNameColumn = 0;
+constexpr int kSizeColumn = 1;
+constexpr int kKeyColumn = 2;
+
+// The elapsed count after which a file that keeps coming back is given up.
+constexpr double kForcedDeleteBound = 4.0;
+
+}  // namespace
+
+TFormR::TFormR(App& app, ListView* serviceList, Form* logOptimizer)
+    : Form("TFormR", "Report Manager",
+           {.clientWidth = 700, .clientHeight = 380, .position = FormPosition::kScreenCenter, .maximizeBox = false}),
+      app_(app),
+      serviceList_(serviceList),
+      logOptimizer_(logOptimizer) {
+  auto& list = Add<ListView>("List1", ListViewOptions{.checkBoxes = true, .rowSelect = true, .hotTrack = true});
+  list.AddColumn("ID", 80);
+  list.AddColumn("FileName", 400);
+  list.AddColumn("File Size", 70);
+  list.AddColumn("Key", 400);
+  list.SetBounds({0, 0, 700, 340});
+  list.onSelectItem = [this](int index, bool selected) { List1SelectItem(index, selected); };
+  // The checked rows choose the menu when a check mark changes; a click that selects a row
+  // chooses it by that row. (A click on a row also running the checked rows' choice would
+  // take the row's own menu away whenever nothing is checked.)
+  list.onItemCheck = [this](int) { List1Click(); };
+  list.onItemColors = [this](int index) {
+    const ListItem& row = List().Item(index);
+    ItemColors colors;
+    if (row.checked) colors.background = kColorYellow;
+    if (row.subItems.size() > kSizeColumn && row.subItems[kSizeColumn] == "0") {
+      colors.text =
+          IsFilePresent(app_.GetPlatform().GetFileSystem(), row.subItems[kFileNameColumn]) ? kColorRed : kColorBlue;
+    }
+    return colors;
+  };
+  AddButtons(*this, nullptr,
+             {{"xpButton1", "Refresh", {8, 348, 120, 25}, [this] { xpButton1Click(); }},
+              {"xpButton2", "Delete selected", {136, 348, 120, 25}, [this] { xpButton2Click(); }},
+              {"xpButton3", "Save full report log", {544, 348, 148, 25}, [this] { xpButton3Click(); }}});
+
+  auto& pop1 = Add<PopupMenu>("Pop1");
+  Add<MenuItem>(pop1, "Deletefiles1", "Delete files").onClick = [this] { xpButton2Click(); };
+  auto& pop2 = Add<PopupMenu>("Pop2");
+  Add<MenuItem>(pop2, "Terminateprocess1", "Terminate proceses").onClick = [this] { Terminateprocess1Click(); };
+  Add<MenuItem>(pop2, "Deleteprocess1", "Delete proceses").onClick = [this] { Deleteprocess1Click(); };
+  auto& pop3 = Add<PopupMenu>("Pop3");
+  Add<MenuItem>(pop3, "MenuItem1", "Delete values").onClick = [this] { MenuItem1Click(); };
+  Add<MenuItem>(pop3, "MenuItem2", "Delete files").onClick = [this] { MenuItem2Click(); };
+  auto& pop4 = Add<PopupMenu>("Pop4");
+  Add<MenuItem>(pop4, "MenuItem4", "Terminate service").onClick = [this] { MenuItem4Click(); };
+  Add<MenuItem>(pop4, "MenuItem5", "Delete file").onClick = [this] { MenuItem5Click(); };
+  list.SetPopupMenu(&pop1);
+
+  Add<Timer>("Timer1", 10).onTimer = [this] { Timer1Timer(); };
+  onShow = [this] { FormShow(); };
+}
+
+ListView& TFormR::List() { return Get<ListView>("List1"); }
+
+void TFormR::FormShow() { DisplayFullLogFile(); }
+void TFormR::xpButton1Click() { DisplayFullLogFile(); }
+
+void TFormR::xpButton3Click() {
+  if (logOptimizer_ != nullptr) logOptimizer_->Show();
+}
+
+void TFormR::Timer1Timer() { elapsed += 0.01; }
+
+void TFormR::DisplayFullLogFile() {
+  ListView& list = List();
+  list.Clear();
+  for (ReportManagerRow& row : CollectReportManagerRows(app_)) {
+    ListItem item;
+    item.caption = std::move(row.id);
+    item.subItems = {std::move(row.fileName), std::move(row.size), std::move(row.key)};
+    list.AddItem(std::move(item));
+  }
+}
+
+void TFormR::List1SelectItem(int index, bool selected) {
+  if (!selected || index < 0 || index >= List().Count()) return;
+  const ListItem& row = List().Item(index);
+  selectedPath_ = row.subItems.empty() ? std::string() : row.subItems[kFileNameColumn];
+  const char* menu = "Pop1";
+  if (row.caption == report_row::kProcess) menu = "Pop2";
+  if (row.caption == report_row::kRegistryStartup) menu = "Pop3";
+  if (row.caption == report_row::kService) menu = "Pop4";
+  List().SetPopupMenu(&Get<PopupMenu>(menu));
+}
+
+void TFormR::List1Click() {
+  bool any = false;
+  bool allProcesses = true;
+  bool allValues = true;
+  for (int index : List().CheckedIndices()) {
+    app_.PumpMessages();
+    if (index >= List().Count()) break;
+    any = true;
+    const std::string& id = List().Item(index).caption;
+    allProcesses = allProcesses && id == report_row::kProcess;
+    allValues = allValues && id == report_row::kRegistryStartup;
+  }
+  const char* menu = "Pop1";
+  if (any && allProcesses) menu = "Pop2";
+  if (any && allValues) menu = "Pop3";
+  List().SetPopupMenu(&Get<PopupMenu>(menu));
+}
+
+bool TFormR::Ask(const std::string& question) {
+  return app_.GetPrompter().Show({.text = question,
+                                  .caption = std::string(fixed_text::kReportManagerQuestionCaption),
+                                  .icon = MessageIcon::kQuestion,
+                                  .buttons = MessageButtons::kYesNo}) == MessageAnswer::kYes;
+}
+
+void TFormR::ShowError(const std::string& text) {
+  app_.GetPrompter().Show(
+      {.text = text, .caption = std::string(fixed_text::kReportManagerErrorCaption), .icon = MessageIcon::kError});
+}
+
+void TFormR::Guarded(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const std::exception&) {
+    Get<Timer>("Timer1").Stop();
+    ShowError(std::string(fixed_text::kReportManagerFailure));
+  }
+}
+
+bool TFormR::Exists(const std::string& path) { return app_.GetPlatform().GetFileSystem().Attributes(path).has_value(); }
+
+std::string TFormR::FileNameOf(int row) {
+  const ListItem& item = List().Item(row);
+  return item.subItems.empty() ? std::string() : item.subItems[kFileNameColumn];
+}
+
+// A program that restarts itself, or a service that holds the file, is ended again before
+// every attempt. The timer counts only while window messages run, which every pass lets.
+bool TFormR::ForcedDelete(const std::string& path, ValueStep values) {
+  Platform& platform = app_.GetPlatform();
+  FileSystem& files = platform.GetFileSystem();
+  Processes& processes = platform.GetProcesses();
+  const std::string name(FileNamePart(path));
+  auto attempt = [&] {
+    TerminateProcessByName(processes, name);
+    app_.PumpMessages();
+    files.SetAttributes(path, file_attribute::kNormal);
+    files.DeleteFile(path);
+  };
+  attempt();
+  if (values == ValueStep::kAfterFirstAttempt) DeleteStartupValuesForFile(files, platform.GetRegistry(), path);
+  auto& timer = Get<Timer>("Timer1");
+  elapsed = 0;
+  timer.Start();
+  if (values == ValueStep::kAfterTimerStart) DeleteStartupValuesForFile(files, platform.GetRegistry(), path);
+  do {
+    if (serviceList_ != nullptr) StopServiceByPath(app_, *serviceList_, path);
+    attempt();
+  } while (Exists(path) && elapsed <= kForcedDeleteBound);
+  timer.Stop();
+  return !Exists(path);
+}
+
+// A row that goes moves the rows below it up, so the pass starts again from the top; a
+// row that stays is passed, and met again on the next pass from the top.
+void TFormR::DeleteCheckedRows(ValueStep values) {
+  ListView& list = List();
+  int row = 0;
+  while (row < list.Count()) {
+    if (!list.Item(row).checked) {
+      ++row;
+      continue;
+    }
+    const std::string path = FileNameOf(row);
+    if (ForcedDelete(path, values)) {
+      list.RemoveItem(row);
+      row = 0;
+      continue;
+    }
+    ShowError(fixed_text::CannotDeleteFile(path));
+    ++row;
+  }
+}
+
+void TFormR::RemoveSelectedRow() {
+  const int selected = List().SelectedIndex();
+  if (selected >= 0) List().RemoveItem(selected);
+}
+
+void TFormR::xpButton2Click() {
+  Guarded([this] { DeleteSelected(); });
+}
+
+void TFormR::DeleteSelected() {
+  if (!Ask(std::string(fixed_text::kDeleteItemsQuestion))) return;
+  DeleteCheckedRows(ValueStep::kAfterFirstAttempt);
+}
+
+void TFormR::Terminateprocess1Click() { TerminateProcesses(); }
+
+void TFormR::TerminateProcesses() {
+  Processes& processes = app_.GetPlatform().GetProcesses();
+  ListView& list = List();
+  const std::vector<int> checked = list.CheckedIndices();
+  if (checked.empty()) {
+    TerminateProcessByName(processes, FileNamePart(selectedPath_));
+    RemoveSelectedRow();
+    return;
+  }
+  for (auto index = checked.rbegin(); index != checked.rend(); ++index) {
+    TerminateProcessByName(processes, FileNamePart(FileNameOf(*index)));
+    list.RemoveItem(*index);
+  }
+}
+
+void TFormR::Deleteprocess1Click() {
+  Guarded([this] { DeleteCheckedOrSelected(fixed_text::kDeleteProcessesQuestion); });
+}
+
+void TFormR::MenuItem2Click() {
+  Guarded([this] { DeleteCheckedOrSelected(fixed_text::kDeleteFilesQuestion); });
+}
+
+void TFormR::DeleteCheckedOrSelected(std::string_view question) {
+  if (!Ask(std::string(question))) return;
+  if (!List().CheckedIndices().empty()) {
+    DeleteCheckedRows(ValueStep::kNone);
+    return;
+  }
+  const int selected = List().SelectedIndex();
+  if (selected < 0) return;
+  const std::string path = FileNameOf(selected);
+  if (!ForcedDelete(path, ValueStep::kNone)) {
+    ShowError(fixed_text::CannotDeleteFile(path));
+    return;
+  }
+  List().RemoveItem(selected);
+}
+
+void TFormR::MenuItem1Click() { DeleteValues(); }
+
+void TFormR::DeleteValues() {
+  Platform& platform = app_.GetPlatform();
+  ListView& list = List();
+  const std::vector<int> checked = list.CheckedIndices();
+  if (checked.empty()) {
+    DeleteStartupValuesForFile(platform.GetFileSystem(), platform.GetRegistry(), selectedPath_);
+    RemoveSelectedRow();
+    return;
+  }
+  for (auto index = checked.rbegin(); index != checked.rend(); ++index) {
+    DeleteStartupValuesForFile(platform.GetFileSystem(), platform.GetRegistry(), FileNameOf(*index));
+    list.RemoveItem(*index);
+  }
+}
+
+void TFormR::MenuItem4Click() {
+  Guarded([this] { TerminateService(); });
+}
+
+void TFormR::TerminateService() {
+  Processes& processes = app_.GetPlatform().GetProcesses();
+  const std::string name(FileNamePart(selectedPath_));
+  TerminateProcessByName(processes, name);
+  if (serviceList_ != nullptr) StopServiceByPath(app_, *serviceList_, selectedPath_);
+  TerminateProcessByName(processes, name);
+}
+
+void TFormR::MenuItem5Click() {
+  Guarded([this] { DeleteFileCommand(); });
+}
+
+void TFormR::DeleteFileCommand() {
+  if (!Ask(std::string(fixed_text::kDeleteFileQuestion))) return;
+  if (ForcedDelete(selectedPath_, ValueStep::kAfterTimerStart)) {
+    RemoveSelectedRow();
+    return;
+  }
+  ShowError(fixed_text::CannotDeleteFile(selectedPath_));
+}
+
+}  // namespace sentrel

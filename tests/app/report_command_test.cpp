@@ -1,0 +1,99 @@
+// The console's full report log: the same report as the window's, where it is written, its
+// parts as JSON, and the errors that leave an earlier report as it was.
+#include "app/report_command.h"
+
+#include "core/exit_codes.h"
+#include "platform/sim/sim_machine.h"
+#include "support/machine_checks.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sentrel {
+namespace {
+
+class ReportCommandTest : public testing::Test {
+ protected:
+  ReportCommandTest() {
+    machine_.System().SetNow(test_support::kTestNow);
+    auto& files = machine_.Files();
+    files.PutFile("C:\\Programs\\tray.exe", "tray program body here");
+    machine_.ProcessTable().Add({.id = 10, .executable = "tray.exe", .fullPath = "C:\\Programs\\tray.exe"});
+  }
+  int Run(std::vector<std::string> args, const InterruptRequested& interrupted = {}) {
+    out_.str("");
+    err_.str("");
+    return ReportCommand(machine_, args, out_, err_, interrupted);
+  }
+  std::string Report(const std::string& path) { return machine_.Files().ReadFile(path).value_or("<none>"); }
+
+  sim::ScratchRoot root_;
+  sim::SimMachine machine_{root_.Path()};
+  std::ostringstream out_, err_;
+  const std::string beside_ = machine_.Files().ProgramFolder() + "Information.txt";
+};
+
+TEST_F(ReportCommandTest, WritesInformationTxtBesideTheProgramOrWhereItIsTold) {
+  test_support::PutPackedDatabase(machine_, machine_.Files().ProgramFolder() + "files.dat",
+                                  test_support::kDemoDatabaseSource);
+  EXPECT_EQ(Run({}), exit_code::kOk);
+  EXPECT_EQ(out_.str(), "Report written: " + beside_ + "\n");
+  const std::string report = Report(beside_);
+  EXPECT_TRUE(report.starts_with("Sentrel Pro v7 - SE (Build date: 20.10.2011) full information log file.\r\n"));
+  EXPECT_NE(report.find("\r\nRunning processes: (1)\r\nC:\\Programs\\tray.exe\r\n\r\n"), std::string::npos);
+  EXPECT_NE(report.find("\r\nProc C:\\Programs\\tray.exe[df15faa90d6b14cf63e6916224633cdc][22]\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(report.ends_with("\r\nFinished...\r\n"));
+
+  EXPECT_EQ(Run({"--no-scan", "--no-processes", "--no-startup", "--no-services", "--output", "C:\\r.txt"}),
+            exit_code::kOk);
+  EXPECT_EQ(Report("C:\\r.txt"),
+            "Sentrel Pro v7 - SE (Build date: 20.10.2011) full information log file.\r\n"
+            "Generated at: 6/1/2024 on 9:05:07 AM\r\nMicrosoft Windows 7 x64 Edition\r\n\r\n\r\n\r\n"
+            "Detail report: (1)\r\nProc C:\\Programs\\tray.exe[df15faa90d6b14cf63e6916224633cdc][22]\r\n\r\n"
+            "Keyboard drivers: (1)\r\nName: No Keyboard Filter driver found!\r\nFinished...\r\n");
+}
+
+TEST_F(ReportCommandTest, JsonGivesTheSameLinesByPart) {
+  EXPECT_EQ(Run({"--json", "--no-scan", "--no-startup", "--no-services"}), exit_code::kOk);
+  EXPECT_EQ(out_.str(),
+            "{\"file\": \"C:\\\\Program Files\\\\Sentrel Pro\\\\Information.txt\", \"aborted\": false,\n"
+            " \"sections\": {\n"
+            "  \"header\": [\"Sentrel Pro v7 - SE (Build date: 20.10.2011) full information log file.\", "
+            "\"Generated at: 6/1/2024 on 9:05:07 AM\", \"Microsoft Windows 7 x64 Edition\", \"\", \"\"],\n"
+            "  \"processes\": [\"Running processes: (1)\", \"C:\\\\Programs\\\\tray.exe\", \"\"],\n"
+            "  \"detail\": [\"\", \"Detail report: (1)\", "
+            "\"Proc C:\\\\Programs\\\\tray.exe[df15faa90d6b14cf63e6916224633cdc][22]\"],\n"
+            "  \"keyboardDrivers\": [\"\", \"Keyboard drivers: (1)\", "
+            "\"Name: No Keyboard Filter driver found!\"],\n"
+            "  \"end\": [\"Finished...\"]}}\n");
+}
+
+TEST_F(ReportCommandTest, ErrorsLeaveAnEarlierReportAsItWas) {
+  machine_.Files().PutFile(beside_, "the earlier report\r\n");
+  EXPECT_EQ(Run({}), exit_code::kReportedError) << "the scan needs the database";
+  EXPECT_NE(err_.str().find("cannot read the signature database"), std::string::npos) << err_.str();
+
+  machine_.Files().LockFile(beside_);
+  EXPECT_EQ(Run({"--no-scan"}), exit_code::kReportedError);
+  EXPECT_EQ(err_.str(),
+            "sentrel-cli: cannot write the report " + beside_ + "; a report that was there before is left as it was\n");
+  machine_.Files().UnlockFile(beside_);
+  EXPECT_EQ(Report(beside_), "the earlier report\r\n");
+
+  EXPECT_EQ(Run({"--output"}), exit_code::kUsage);
+  EXPECT_EQ(Run({"--everything"}), exit_code::kUsage);
+}
+
+TEST_F(ReportCommandTest, CtrlCStopsTheReportWhichStillEnds) {
+  EXPECT_EQ(Run({"--no-scan"}, [] { return true; }), exit_code::kInterrupted);
+  EXPECT_EQ(out_.str(), "Report written, stopped by Ctrl+C before its end: " + beside_ + "\n");
+  const std::string report = Report(beside_);
+  EXPECT_EQ(report.find("Detail report"), std::string::npos);
+  EXPECT_TRUE(report.ends_with("\r\nFinished...\r\n"));
+}
+
+}  // namespace
+}  // namespace sentrel
