@@ -37,6 +37,16 @@ bool EncodeBuffer(const unsigned char* source, size_t sourceLength, unsigned cha
   return true;
 }
 
+void StreamEncoder::Encode(const unsigned char* source, size_t length, unsigned char* destination) {
+  uint16_t state = state_;
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char plain = source[i];
+    destination[i] = static_cast<unsigned char>(plain ^ (state >> 8));
+    state = NextState(state, plain, key_);
+  }
+  state_ = state;
+}
+
 void DecodeInPlace(std::string& bytes, const ScramblerKey& key) {
   auto* data = reinterpret_cast<unsigned char*>(bytes.data());
   DecodeBuffer(data, bytes.size(), data, bytes.size(), key);

@@ -28,6 +28,18 @@ bool DecodeBuffer(const unsigned char* source, size_t sourceLength, unsigned cha
 bool EncodeBuffer(const unsigned char* source, size_t sourceLength, unsigned char* destination,
                   size_t destinationLength, const ScramblerKey& key = kDataFileKey);
 
+// Encoding of a text that is written out piece by piece: the running state goes on from
+// one piece to the next, so the pieces together are the encoding of the whole text.
+class StreamEncoder {
+ public:
+  explicit StreamEncoder(const ScramblerKey& key = kDataFileKey) : key_(key), state_(key.startValue) {}
+  void Encode(const unsigned char* source, size_t length, unsigned char* destination);
+
+ private:
+  ScramblerKey key_;
+  uint16_t state_;
+};
+
 // Whole-text forms of the two directions.
 void DecodeInPlace(std::string& bytes, const ScramblerKey& key = kDataFileKey);
 std::string Encode(std::string_view plain, const ScramblerKey& key = kDataFileKey);

@@ -43,8 +43,29 @@ bool SignatureDatabase::LoadFileBytes(std::string fileBytes) {
   return true;
 }
 
+// Encoded a megabyte at a time, so the save needs no second copy of the whole text; the
+// new file is flushed and moved over the old one only when all of it was written.
 bool SignatureDatabase::Save(FileSystem& fileSystem, const std::string& path) const {
-  return fileSystem.ReplaceFileAtomically(path, Encode(stream_.Bytes()));
+  constexpr size_t kPieceLength = size_t{1} << 20;
+  const std::string scratch = path + ".new";
+  auto writer = fileSystem.CreateFile(scratch);
+  if (!writer) return false;
+  StreamEncoder encoder;
+  std::string piece;
+  const std::string_view text = stream_.Bytes();
+  bool written = true;
+  for (size_t at = 0; written && at < text.size(); at += kPieceLength) {
+    const std::string_view plain = text.substr(at, kPieceLength);
+    piece.resize(plain.size());
+    encoder.Encode(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+                   reinterpret_cast<unsigned char*>(piece.data()));
+    written = writer->Write(piece);
+  }
+  written = written && writer->Flush();
+  written = writer->Close() && written;
+  if (written && fileSystem.MoveFile(scratch, path, /*replaceExisting=*/true)) return true;
+  fileSystem.DeleteFile(scratch);
+  return false;
 }
 
 std::string SignatureDatabase::ReadDatabaseDate() {

@@ -48,7 +48,7 @@ DownloadResult Network::Download(const std::string& url, const std::string& file
     whole = writer != nullptr;
   }
   if (writer) {
-    if (whole) whole = writer->Flush();
+    if (whole && options.flush) whole = writer->Flush();
     whole = writer->Close() && whole;
     if (whole) whole = files_.MoveFile(scratch, filePath, /*replaceExisting=*/true);
     if (!whole) files_.DeleteFile(scratch);

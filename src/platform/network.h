@@ -29,6 +29,9 @@ struct DownloadOptions {
   bool requireLength = false;
   // A server that sends nothing for this long ends the transfer as failed.
   std::chrono::milliseconds idleTimeout{30000};
+  // Whether the file is pushed onto the disk before it takes the target's name. Off only for
+  // a file that is checked whenever it is read and fetched again when lost.
+  bool flush = true;
 };
 
 struct DownloadResult {

@@ -36,6 +36,7 @@ void HttpGet::Transfer(std::string address, std::string target) {
   options.maxLength = maxLength;
   options.requireLength = binaryData;
   options.idleTimeout = idleTimeout;
+  options.flush = flushToDisk;
   std::shared_ptr<bool> alive = alive_;
   const DownloadResult result = context_.GetPlatform().GetNetwork().Download(
       address, target,

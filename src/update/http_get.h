@@ -42,6 +42,8 @@ class HttpGet {
   bool useCache = false;
   uint64_t maxLength = kMaxDataDownloadLength;
   std::chrono::milliseconds idleTimeout = kDownloadIdleTimeout;
+  // The file is flushed onto the disk before it takes its name (see DownloadOptions::flush).
+  bool flushToDisk = true;
 
   // After each piece: the announced length and the bytes received so far.
   std::function<void(uint64_t total, uint64_t received)> onProgress;

@@ -222,6 +222,9 @@ void UpdateCheck::RunPartialChain(int local, int server) {
     view_.EnableScanAndUpdateButtons(false);
     fileDownload_.url = baseUrl_ + "/updr2/upd/" + std::to_string(n) + ".htm";
     fileDownload_.fileName = ProgramFile(kPartialFileName);
+    // A piece is checked when it is merged and fetched again by the next check if lost;
+    // only the database it builds is worth a flush.
+    fileDownload_.flushToDisk = false;
     view_.SetDateLabel(context_.Message(MessageId::kUpdatingDatabase));
     fileDownloadGood_ = false;
     fileDownload_.Start();
@@ -244,6 +247,7 @@ void UpdateCheck::RunFullDownload() {
   view_.EnableScanAndUpdateButtons(false);
   fileDownload_.url = baseUrl_ + "/updr2/files2.htm";
   fileDownload_.fileName = ProgramFile(kFullDownloadFileName);
+  fileDownload_.flushToDisk = true;
   view_.SetDateLabel(context_.Message(MessageId::kUpdatingDatabase));
   fileDownloadGood_ = false;
   fileDownload_.Start();

@@ -1,5 +1,6 @@
 #include "db/scrambler.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -47,6 +48,21 @@ TEST(ScramblerTest, DecodingReturnsWhatWasEncoded) {
     if (plain.size() > 1) {
       EXPECT_NE(scrambled, plain);
     }
+  }
+}
+
+TEST(ScramblerTest, AStreamEncoderInPiecesGivesTheWholeTextsEncoding) {
+  std::string plain(5000, '\0');
+  for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<char>(i * 31 % 253);
+  for (size_t pieceLength : {size_t{1}, size_t{7}, size_t{4096}, plain.size()}) {
+    StreamEncoder encoder;
+    std::string scrambled(plain.size(), '\0');
+    for (size_t at = 0; at < plain.size(); at += pieceLength) {
+      const size_t length = std::min(pieceLength, plain.size() - at);
+      encoder.Encode(reinterpret_cast<const unsigned char*>(plain.data() + at), length,
+                     reinterpret_cast<unsigned char*>(scrambled.data() + at));
+    }
+    EXPECT_EQ(scrambled, Encode(plain)) << pieceLength;
   }
 }
 

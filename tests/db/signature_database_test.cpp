@@ -97,6 +97,14 @@ TEST_F(SignatureDatabaseTest, SavesScrambledTextThatLoadsBackUnchanged) {
   SignatureDatabase reloaded;
   ASSERT_TRUE(reloaded.Load(files_, path_).loaded);
   EXPECT_EQ(reloaded.Text(), kText);
+
+  // A text of several megabytes is saved a piece at a time, and still as one encoding.
+  std::string large = std::string(kText).substr(0, std::string(kText).size() - 6);
+  while (large.size() < (size_t{3} << 20) + 12345) large += "[Large.Sample]:%%WinTemp%%\\large.exe\r\n";
+  large += "_end\r\n";
+  database_.LoadFileBytes(Encode(large));
+  ASSERT_TRUE(database_.Save(files_, path_));
+  EXPECT_EQ(files_.ReadFile(path_), Encode(large));
 }
 
 TEST_F(SignatureDatabaseTest, AFailedSaveLeavesTheOldFileWhole) {

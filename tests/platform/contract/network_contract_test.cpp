@@ -26,7 +26,10 @@ struct DownloadCase {
 
 const DownloadCase kDownloadCases[] = {
     {"whole", true, std::nullopt, false, 10000},
-    // A server that sends more than it announced is not sending the file it named.
+    // A server that sends more than it announced is not sending the file it named: where the
+    // surplus reaches the program (the simulated line), the download fails; WinINet may stop at
+    // the announced length itself, and then exactly the announced bytes arrive (the case
+    // check in the loop).
     {"bytes beyond the announced length", true, 6000, false, std::nullopt},
     {"body that ends before the announced length", true, 20000, false, std::nullopt},
     {"address not served", false, std::nullopt, false, std::nullopt},
@@ -61,6 +64,10 @@ TEST(NetworkContract, ADownloadReplacesTheFileWholeOrLeavesItAsItWas) {
                               options)
                           .complete;
 
+    if (done && std::string(c.name) == "bytes beyond the announced length" && machine->IsReal()) {
+      EXPECT_EQ(files.ReadFile(target), body.substr(0, 6000)) << "never more than was announced";
+      continue;
+    }
     EXPECT_EQ(done, c.downloaded.has_value());
     EXPECT_EQ(!received.empty(), c.progress && c.served);
     EXPECT_EQ(files.ReadFile(target), c.downloaded ? body.substr(0, *c.downloaded) : "old list");
