@@ -109,7 +109,7 @@ TEST_F(LogOptimizerTest, BuildLogAsksWritesTheReportAndOpensIt) {
 // ends its file and opens it; until it has, a third press starts no build of its own, and
 // Scan for viruses and Update stay off.
 TEST_F(LogOptimizerTest, ASecondPressAbortsAndNoNewBuildStartsUntilTheFileIsClosed) {
-  // The index pumps before each running program: the presses come there.
+  // The index pumps before each running program: the presses come at the first.
   for (uint32_t id : {10u, 20u, 30u}) {
     const std::string path = "C:\\Programs\\p" + std::to_string(id) + ".exe";
     machine_.Files().PutFile(path, "a running program's body");
@@ -117,15 +117,19 @@ TEST_F(LogOptimizerTest, ASecondPressAbortsAndNoNewBuildStartsUntilTheFileIsClos
   }
   TForm12& form = OpenLogOptimizer();
   EXPECT_TRUE(form.Click("CheckBox4"));
-  int presses = 0;
+  // Both presses come in the first pump: the index stops at the first pump after an abort,
+  // so the build pumps no more after it.
+  bool pressed = false;
   std::vector<std::string> duringAbort;
   app_.SetMessagePump([&] {
-    if (presses >= 2) return;
-    ++presses;
-    form.Show();
-    EXPECT_TRUE(form.Click("xpButton1"));
-    duringAbort.push_back(MainButton("Button10").Caption() +
-                          (MainButton("Button4").Enabled() ? ", scan on" : ", scan off"));
+    if (pressed) return;
+    pressed = true;
+    for (int press = 0; press < 2; ++press) {
+      form.Show();
+      EXPECT_TRUE(form.Click("xpButton1"));
+      duringAbort.push_back(MainButton("Button10").Caption() +
+                            (MainButton("Button4").Enabled() ? ", scan on" : ", scan off"));
+    }
   });
   prompter_.Answer(MessageAnswer::kYes);
   EXPECT_TRUE(form.Click("xpButton1"));
