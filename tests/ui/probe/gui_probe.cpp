@@ -644,6 +644,8 @@ void Probe::ProgramUpgrade() {
   ::PostMessageA(upgradedWelcome, WM_CLOSE, 0, 0);
   Check(WaitForExit(upgraded) == 0, "the upgraded program ends with exit code 0");
   DeleteRegistryValue(HKEY_CURRENT_USER, kOptionsKey, kUpdateServerValue);
+}
+
 // The menu comes up in the program's own modal loop; the keys go to it as a person's would.
 bool Probe::ChooseFromPopup(DWORD id, HWND list, int item, const char* shot) {
   ::PostMessageA(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(300, 200));
