@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #ifdef _WIN32
@@ -78,6 +79,14 @@ bool MoveIntoPlace(const fs::path& scratch, const fs::path& target) {
 }
 
 }  // namespace
+
+std::optional<std::string> ReadHostFile(const std::string& path) {
+  std::ifstream in(fs::path(path), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
 
 HostWrite WriteHostFileWhole(const std::string& target, const std::function<bool(std::ostream&)>& fill) {
   const fs::path targetPath(target);

@@ -17,14 +17,6 @@ namespace {
 
 constexpr const char* kTool = "sentrel-db";
 
-std::optional<std::string> ReadHostFile(const std::string& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
 int Fail(std::ostream& err, const std::string& what, const std::string& message) {
   err << kTool << ": " << what << ": " << message << '\n';
   return exit_code::kFailure;
