@@ -4,6 +4,7 @@
 #include "core/prompter.h"
 #include "core/tool_dispatch.h"
 #include "engine/app.h"
+#include "journal/fix_journal.h"
 #include "remedy/alert_selection.h"
 #include "remedy/fix_alerts.h"
 #include "remedy/fix_timer.h"
@@ -246,7 +247,10 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
       // The console promises to store what it removes: a file whose copy the quarantine did not take
       // stays where it is.
       const auto keep = [&remedies](const TFileList& item) { return remedies.NotStored(item) != nullptr; };
-      const FixOutcome fixed = FixSelectedAlerts(app, view, timer, keep);
+      // Whatever the fix takes away goes into the undo journal first; a file it cannot copy still goes.
+      JournalRecording journal(platform, "sentrel-cli scan --fix");
+      const FixOutcome fixed = FixSelectedAlerts(app, view, timer, keep, &journal);
+      if (!journal.Finish()) err << "sentrel-cli: the undo journal of this fix could not be written\n";
       remedies.cleaned = fixed.cleaned;
       remedies.interrupted = remedies.interrupted || fixed.aborted;
       for (const TFileList& item : app.alerts.Items()) {

@@ -1,10 +1,11 @@
 // sentrel-cli: the console front end for administrators and scripts. Its commands
-// (scan, fix, quarantine, report, update, startup, services, processes) take one row
+// (scan, fix, quarantine, undo, report, update, startup, services, processes) take one row
 // each in the table below as the engine grows them.
 #include "app/listing_commands.h"
 #include "app/quarantine_command.h"
 #include "app/report_command.h"
 #include "app/scan_command.h"
+#include "app/undo_command.h"
 #include "app/update_command.h"
 #include "core/tool_dispatch.h"
 #include "core/version.h"
@@ -73,6 +74,10 @@ constexpr sentrel::ToolCommand kCommands[] = {
     {"quarantine", "list|add <file>|restore <path>|remove <path>|clear [--json]",
      "the quarantine: list, store a file by hand, restore, forget or empty (exit 0 done, 2 error)",
      OnThisMachine<sentrel::QuarantineCommand>},
+    {"undo", "--list | [<id>]",
+     "list the journal of fixes, or put back what the last (or the given) fix removed (exit 0 all restored, 1 "
+     "something could not be restored, 2 error)",
+     OnThisMachine<sentrel::UndoCommand>},
     {"update", "[--check] [--json]",
      "check the update server and update the database (--check only says what it offers; exit 0 current or "
      "updated, 1 a newer program exists, 2 error)",

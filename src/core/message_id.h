@@ -206,6 +206,14 @@ enum class MessageId : int {
   kUnusedName = 196,                    // "Name: "
   kUnusedNoFile = 197,                  // " (No file)"
   kUnusedServicesHeading = 198,         // "Services: ("
+  // The undo of a fix, after the entries that language files carry lines for.
+  kUndoLastFixCaption = 199,  // "Undo last fix"
+  kUndoFixQuestion = 200,     // "Do you wish to put back what the last fix removed?"
+  kUndoNothing = 201,         // "There is no fix to undo."
+  kUndoAlreadyDone = 202,     // "The last fix has been undone already."
+  kUndoUnreadable = 203,      // "The journal of the last fix cannot be read: "
+  kUndoItemsRestored = 204,   // " of the fix's items have been put back."
+  kUndoNotSaved = 205,        // "The journal of the last fix cannot be written; nothing was put back."
 };
 
 }  // namespace sentrel

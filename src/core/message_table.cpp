@@ -214,10 +214,18 @@ constexpr std::string_view kBuiltInTexts[MessageTable::kCount] = {
     /* 196 */ "Name: ",
     /* 197 */ " (No file)",
     /* 198 */ "Services: (",
+    /* 199 */ "Undo last fix",
+    /* 200 */ "Do you wish to put back what the last fix removed?",
+    /* 201 */ "There is no fix to undo.",
+    /* 202 */ "The last fix has been undone already.",
+    /* 203 */ "The journal of the last fix cannot be read: ",
+    /* 204 */ " of the fix's items have been put back.",
+    /* 205 */ "The journal of the last fix cannot be written; nothing was put back.",
 };
 
 // Language files carry no line for 169 (which has no text) nor for 180 to 198 (labels
-// of the report log), so those keep their built-in texts for the whole run.
+// of the report log) nor for the undo's texts from 199 on, so those keep their built-in
+// texts for the whole run.
 constexpr int kUnusedEntry = static_cast<int>(MessageId::kUnused169);
 constexpr int kFirstFixedEntry = static_cast<int>(MessageId::kStartupKind);
 

@@ -9,6 +9,7 @@
 #include "scan/scan_context.h"
 #include "scan/scan_view.h"
 #include "sysinfo/process_list.h"
+#include "sysinfo/removal_recorder.h"
 #include "sysinfo/startup_entries.h"
 
 #include <cstdio>
@@ -23,11 +24,13 @@ constexpr std::string_view kStatisticsPrefix = "!Infected ";
 
 class FixRun {
  public:
-  FixRun(ScanContext& app, ScanView& view, FixTimer& timer, const std::function<bool(const TFileList&)>& keep)
+  FixRun(ScanContext& app, ScanView& view, FixTimer& timer, const std::function<bool(const TFileList&)>& keep,
+         RemovalRecorder* recorder)
       : app_(app),
         view_(view),
         timer_(timer),
         keep_(keep),
+        recorder_(recorder),
         files_(app.GetPlatform().GetFileSystem()),
         startTime_(app.GetPlatform().GetSystemInfo().FormatLongTime(app.GetPlatform().GetSystemInfo().Now())) {}
 
@@ -98,18 +101,20 @@ class FixRun {
   }
 
   // One try: end the programs running from a file of that name (they hold it open), let
-  // them go, and delete the file without its read-only mark.
-  void Attempt(const std::string& path) {
+  // them go, and delete the file without its read-only mark. The first try lets the
+  // recorder copy the file once no program of its own holds it any more.
+  void Attempt(const std::string& path, bool first = false) {
     TerminateProcessByName(app_.GetPlatform().GetProcesses(), FileNamePart(path));
     app_.PumpMessages();
+    if (first && recorder_ != nullptr) recorder_->BeforeFileRemoval(path);
     files_.SetAttributes(path, 0);
     files_.DeleteFile(path);
   }
 
   // Tries until the file is gone or the retry time has passed; false when aborted.
   bool DeleteFile(const std::string& path) {
-    Attempt(path);
-    DeleteStartupValuesForFile(files_, app_.GetPlatform().GetRegistry(), path);
+    Attempt(path, /*first=*/true);
+    DeleteStartupValuesForFile(files_, app_.GetPlatform().GetRegistry(), path, recorder_);
     do {
       Attempt(path);
       if (app_.abortRequested) return false;
@@ -140,6 +145,7 @@ class FixRun {
       if (!item->IsFolderAlert() && !item->IsSubFolder()) continue;
       const bool hasLine = item->IsFolderAlert() && item->lineIndex >= 0;
       if (files_.RemoveFolder(item->path)) {
+        if (recorder_ != nullptr) recorder_->FolderRemoved(item->path);
         ++cleaned_;
         Log(Message(MessageId::kFolderRemoved) + item->path);
         if (hasLine) view_.SetAlertLineText(item->lineIndex, Message(MessageId::kFolderCleanLine));
@@ -180,6 +186,7 @@ class FixRun {
   ScanView& view_;
   FixTimer& timer_;
   const std::function<bool(const TFileList&)>& keep_;
+  RemovalRecorder* recorder_;
   FileSystem& files_;
   const std::string startTime_;
   int cleaned_ = 0;
@@ -188,8 +195,8 @@ class FixRun {
 }  // namespace
 
 FixOutcome FixSelectedAlerts(ScanContext& app, ScanView& view, FixTimer& timer,
-                             const std::function<bool(const TFileList&)>& keep) {
-  return FixRun(app, view, timer, keep).Run();
+                             const std::function<bool(const TFileList&)>& keep, RemovalRecorder* recorder) {
+  return FixRun(app, view, timer, keep, recorder).Run();
 }
 
 std::string FormatCleanedLine(const std::string& text, double seconds) {

@@ -9,6 +9,7 @@
 
 namespace sentrel {
 
+class RemovalRecorder;
 class ScanContext;
 class FixTimer;
 class ScanView;
@@ -21,8 +22,10 @@ struct FixOutcome {
 
 // keep, when given, names selected files that must stay where they are (a file whose copy the quarantine
 // could not take before a fix that was to remove it): they are passed over as unchecked ones are.
+// recorder, when given, hears of every file, startup value and folder before (or as) it goes.
 FixOutcome FixSelectedAlerts(ScanContext& app, ScanView& view, FixTimer& timer,
-                             const std::function<bool(const TFileList&)>& keep = nullptr);
+                             const std::function<bool(const TFileList&)>& keep = nullptr,
+                             RemovalRecorder* recorder = nullptr);
 
 // A cleaned file's line: the text with its "%f" replaced by the seconds, two decimals.
 std::string FormatCleanedLine(const std::string& text, double seconds);

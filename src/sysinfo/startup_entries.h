@@ -5,6 +5,7 @@
 
 #include "platform/file_system.h"
 #include "platform/registry.h"
+#include "sysinfo/removal_recorder.h"
 #include "sysinfo/startup_record.h"
 
 #include <string_view>
@@ -29,11 +30,15 @@ enum class StartupValueDeletion {
   kFailed,          // the value exists but would not go
 };
 
-// Opens the record's key for all access, creating it when missing, and deletes the value.
-StartupValueDeletion DeleteStartupValue(Registry& registry, const StartupF& record);
+// Opens the record's key for all access, creating it when missing, and deletes the value;
+// the recorder, when given, hears of it first.
+StartupValueDeletion DeleteStartupValue(Registry& registry, const StartupF& record,
+                                        RemovalRecorder* recorder = nullptr);
 
 // Deletes every string value under every listed key whose data contains path, or equals
-// its file name part, both without regard to case. An empty path deletes nothing.
-void DeleteStartupValuesForFile(FileSystem& files, Registry& registry, std::string_view path);
+// its file name part, both without regard to case. An empty path deletes nothing. The
+// recorder, when given, hears of each value before it goes.
+void DeleteStartupValuesForFile(FileSystem& files, Registry& registry, std::string_view path,
+                                RemovalRecorder* recorder = nullptr);
 
 }  // namespace sentrel

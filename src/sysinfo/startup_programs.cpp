@@ -90,7 +90,8 @@ std::string FreeNameIn(RegistryKey& key, const std::string& name, const Registry
 // The value is copied as stored, so an expandable string stays expandable; only when
 // the source no longer holds a string is the shown command written as a plain string.
 StartupMove MoveStartupProgram(Registry& registry, std::string_view code, const std::string& name,
-                               const std::string& storedName, const std::string& command, bool enable, bool remove) {
+                               const std::string& storedName, const std::string& command, bool enable, bool remove,
+                               RemovalRecorder* recorder) {
   const std::string& sourceName = storedName.empty() ? name : storedName;
   const RegistryRoot root = RootOfCode(code);
   const std::string liveKey = LiveKeyOfCode(code);
@@ -102,8 +103,16 @@ StartupMove MoveStartupProgram(Registry& registry, std::string_view code, const 
   if (!target) return {};
   std::unique_ptr<RegistryKey> source = registry.OpenKey(root, sourcePath, KeyOpenMode::Existing);
   if (remove) {
-    target->DeleteValue(sourceName);
-    if (source) source->DeleteValue(sourceName);
+    auto removeFrom = [&](RegistryKey& key, const std::string& keyPath) {
+      if (recorder != nullptr) {
+        if (std::optional<RegistryValue> value = key.ReadValue(sourceName)) {
+          recorder->BeforeValueRemoval(root, keyPath, sourceName, *value, /*replaced=*/false);
+        }
+      }
+      key.DeleteValue(sourceName);
+    };
+    removeFrom(*target, targetPath);
+    if (source) removeFrom(*source, sourcePath);
     return {true, sourceName};
   }
   std::optional<RegistryValue> stored = source ? source->ReadValue(sourceName) : std::nullopt;

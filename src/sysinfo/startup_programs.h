@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "sysinfo/removal_recorder.h"
 
 #include <optional>
 #include <string>
@@ -66,7 +67,9 @@ struct StartupMove {
 // takes the listed name, unless another value of that name is there already: that one
 // is kept, and the entry takes the first free "name (2)", "name (3)", ... beside it.
 // With remove, storedName is deleted from both keys.
+// The recorder, when given, hears of each value that remove deletes.
 StartupMove MoveStartupProgram(Registry& registry, std::string_view code, const std::string& name,
-                               const std::string& storedName, const std::string& command, bool enable, bool remove);
+                               const std::string& storedName, const std::string& command, bool enable, bool remove,
+                               RemovalRecorder* recorder = nullptr);
 
 }  // namespace sentrel

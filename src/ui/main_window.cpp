@@ -4,6 +4,7 @@
 #include "db/signature_database.h"
 #include "engine/app.h"
 #include "engine/fixed_texts.h"
+#include "journal/fix_journal.h"
 #include "sysinfo/os_name.h"
 #include "ui/action_dialog.h"
 #include "ui/button_designs.h"
@@ -142,7 +143,12 @@ void TForm1::BuildScanPage(Control& page) {
               {"Button6", "Back", {476, 248, 121, 25}}});
   Add<Memo>(page, "Memo2", /*readOnly=*/true, /*verticalScrollBar=*/true).SetBounds({8, 164, 460, 109});
   AddButtons(*this, &page,
-             {{"xpButton5", "Add to Quarantine", {476, 88, 121, 25}, [this] { xpButton5Click(); }, /*enabled=*/false}});
+             {{"xpButton5", "Add to Quarantine", {476, 88, 121, 25}, [this] { xpButton5Click(); }, /*enabled=*/false},
+              {"btnUndoFix", app_.Message(MessageId::kUndoLastFixCaption).c_str(), {476, 150, 121, 25}, [this] {
+                 btnUndoFixClick();
+               }}});
+  // Its caption is a message-table text, which language files do not carry as a control line.
+  Get<Button>("btnUndoFix").KeepOutOfLanguageFiles();
 }
 
 void TForm1::BuildAboutPage(Control& page) {
@@ -282,6 +288,61 @@ void TForm1::Button3Click() { app_.abortRequested = true; }
 
 void TForm1::xpButton5Click() {
   if (AskQuestion(app_.Message(MessageId::kQuarantineQuestion))) Run(onQuarantineAlerts);
+}
+
+// Puts back what the last fix removed, after a question; the result box names every item that
+// did not come back as it was, with the reason.
+void TForm1::btnUndoFixClick() {
+  if (!AskQuestion(app_.Message(MessageId::kUndoFixQuestion))) return;
+  const UndoOutcome outcome = UndoFix(app_.GetPlatform(), std::nullopt);
+  std::string text;
+  switch (outcome.status) {
+    case UndoStatus::kDone:
+      text = UndoResultText(outcome);
+      break;
+    case UndoStatus::kEmpty:
+    case UndoStatus::kUnknownId:
+      text = app_.Message(MessageId::kUndoNothing);
+      break;
+    case UndoStatus::kAlreadyUndone:
+      text = app_.Message(MessageId::kUndoAlreadyDone);
+      break;
+    case UndoStatus::kUnreadable:
+      text = app_.Message(MessageId::kUndoUnreadable) + outcome.error;
+      break;
+    case UndoStatus::kNotSaved:
+      text = app_.Message(MessageId::kUndoNotSaved);
+      break;
+  }
+  // Nothing to undo is news, not a failure; an undo that left something out, or none at all, is one.
+  const bool failed = outcome.status == UndoStatus::kDone
+                          ? !outcome.AllRestored()
+                          : outcome.status == UndoStatus::kUnreadable || outcome.status == UndoStatus::kNotSaved;
+  ShowMainWindowBox(app_, *this,
+                    {.text = text,
+                     .caption = app_.Message(failed ? MessageId::kErrorCaption : MessageId::kInformationCaption),
+                     .icon = failed ? MessageIcon::kError : MessageIcon::kInformation,
+                     .buttons = MessageButtons::kOk});
+}
+
+std::string TForm1::UndoResultText(const UndoOutcome& outcome) {
+  // A box taller than the screen hides its OK button: past this many, the rest are counted.
+  constexpr size_t kShownLines = 20;
+  size_t restored = 0;
+  for (const UndoLine& line : outcome.lines) restored += line.restored ? 1 : 0;
+  std::string text = std::to_string(restored) + " / " + std::to_string(outcome.lines.size()) +
+                     app_.Message(MessageId::kUndoItemsRestored);
+  size_t shown = 0;
+  for (const UndoLine& line : outcome.lines) {
+    // A plain "restored" says nothing the count does not; a numbered name or a failure does.
+    if (line.restored && line.text.find(": ") == std::string::npos) continue;
+    if (shown++ == kShownLines) {
+      text += "\r...";
+      break;
+    }
+    text += "\r" + line.text;
+  }
+  return text;
 }
 
 void TForm1::Button8Click() {

@@ -22,6 +22,7 @@ class TForm4;
 class TaskListPage;
 class TfrmMain;
 class UpdateCheck;
+struct UndoOutcome;
 
 class TForm1 : public Form {
  public:
@@ -63,6 +64,7 @@ class TForm1 : public Form {
   void Button2Click();     // Fix
   void Button3Click();     // Abort
   void xpButton5Click();   // Add to Quarantine
+  void btnUndoFixClick();  // Undo last fix
   void Button8Click();     // Task Manager
   void xpButton15Click();  // Services
   void Button10Click();    // Full report log
@@ -87,6 +89,7 @@ class TForm1 : public Form {
   void WireHoverHints();
   void WriteDateTexts();
   bool AskQuestion(const std::string& text);
+  std::string UndoResultText(const UndoOutcome& outcome);
   UpdateResult RunUpdateCheck();
   static void Run(const std::function<void()>& action);
 

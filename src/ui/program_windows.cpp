@@ -68,7 +68,10 @@ void ProgramWindows::WireScanPage() {
   scanView_ = std::make_unique<ScanPageView>(app_, *main_);
   fixTimer_ = std::make_unique<Timer1FixTimer>(*main_);
   main_->onQuickScan = [this] { RunQuickScan(app_, *scanView_); };
-  main_->onFix = [this] { FixSelectedAlerts(app_, *scanView_, *fixTimer_); };
+  main_->onFix = [this] {
+    JournalRecording journal(app_.GetPlatform(), "Fix");
+    FixSelectedAlerts(app_, *scanView_, *fixTimer_, nullptr, &journal);
+  };
   main_->onQuarantineAlerts = [this] {
     QuarantineSelectedAlerts(app_, *scanView_, *quarantine_, [this] { main_->Button2Click(); });
   };

@@ -158,6 +158,16 @@ std::string TFormR::FileNameOf(int row) {
   return item.subItems.empty() ? std::string() : item.subItems[kFileNameColumn];
 }
 
+// One journal entry per command: what it deletes can be put back with the undo of a fix.
+TFormR::JournalScope::JournalScope(TFormR& form) : form_(form), recording_(form.app_.GetPlatform(), "Report manager") {
+  form_.recorder_ = &recording_;
+}
+
+TFormR::JournalScope::~JournalScope() {
+  form_.recorder_ = nullptr;
+  recording_.Finish();
+}
+
 // A program that restarts itself, or a service that holds the file, is ended again before
 // every attempt. The timer counts only while window messages run, which every pass lets.
 bool TFormR::ForcedDelete(const std::string& path, ValueStep values) {
@@ -165,21 +175,27 @@ bool TFormR::ForcedDelete(const std::string& path, ValueStep values) {
   FileSystem& files = platform.GetFileSystem();
   Processes& processes = platform.GetProcesses();
   const std::string name(FileNamePart(path));
-  auto attempt = [&] {
+  // The journal's copy is taken once the file's own programs have let go of it.
+  auto attempt = [&](bool first) {
     TerminateProcessByName(processes, name);
     app_.PumpMessages();
+    if (first && recorder_ != nullptr && Exists(path)) recorder_->BeforeFileRemoval(path);
     files.SetAttributes(path, file_attribute::kNormal);
     files.DeleteFile(path);
   };
-  attempt();
-  if (values == ValueStep::kAfterFirstAttempt) DeleteStartupValuesForFile(files, platform.GetRegistry(), path);
+  attempt(true);
+  if (values == ValueStep::kAfterFirstAttempt) {
+    DeleteStartupValuesForFile(files, platform.GetRegistry(), path, recorder_);
+  }
   auto& timer = Get<Timer>("Timer1");
   elapsed = 0;
   timer.Start();
-  if (values == ValueStep::kAfterTimerStart) DeleteStartupValuesForFile(files, platform.GetRegistry(), path);
+  if (values == ValueStep::kAfterTimerStart) {
+    DeleteStartupValuesForFile(files, platform.GetRegistry(), path, recorder_);
+  }
   do {
     if (serviceList_ != nullptr) StopServiceByPath(app_, *serviceList_, path);
-    attempt();
+    attempt(false);
   } while (Exists(path) && elapsed <= kForcedDeleteBound);
   timer.Stop();
   return !Exists(path);
@@ -217,6 +233,7 @@ void TFormR::xpButton2Click() {
 
 void TFormR::DeleteSelected() {
   if (!Ask(std::string(fixed_text::kDeleteItemsQuestion))) return;
+  JournalScope journal(*this);
   DeleteCheckedRows(ValueStep::kAfterFirstAttempt);
 }
 
@@ -247,6 +264,7 @@ void TFormR::MenuItem2Click() {
 
 void TFormR::DeleteCheckedOrSelected(std::string_view question) {
   if (!Ask(std::string(question))) return;
+  JournalScope journal(*this);
   if (!List().CheckedIndices().empty()) {
     DeleteCheckedRows(ValueStep::kNone);
     return;
@@ -264,16 +282,17 @@ void TFormR::DeleteCheckedOrSelected(std::string_view question) {
 void TFormR::MenuItem1Click() { DeleteValues(); }
 
 void TFormR::DeleteValues() {
+  JournalScope journal(*this);
   Platform& platform = app_.GetPlatform();
   ListView& list = List();
   const std::vector<int> checked = list.CheckedIndices();
   if (checked.empty()) {
-    DeleteStartupValuesForFile(platform.GetFileSystem(), platform.GetRegistry(), selectedPath_);
+    DeleteStartupValuesForFile(platform.GetFileSystem(), platform.GetRegistry(), selectedPath_, recorder_);
     RemoveSelectedRow();
     return;
   }
   for (auto index = checked.rbegin(); index != checked.rend(); ++index) {
-    DeleteStartupValuesForFile(platform.GetFileSystem(), platform.GetRegistry(), FileNameOf(*index));
+    DeleteStartupValuesForFile(platform.GetFileSystem(), platform.GetRegistry(), FileNameOf(*index), recorder_);
     list.RemoveItem(*index);
   }
 }
@@ -296,6 +315,7 @@ void TFormR::MenuItem5Click() {
 
 void TFormR::DeleteFileCommand() {
   if (!Ask(std::string(fixed_text::kDeleteFileQuestion))) return;
+  JournalScope journal(*this);
   if (ForcedDelete(selectedPath_, ValueStep::kAfterTimerStart)) {
     RemoveSelectedRow();
     return;

@@ -6,6 +6,7 @@
 // report log" shows the Log Optimizer. Every showing builds the list again.
 #pragma once
 
+#include "journal/fix_journal.h"
 #include "ui/form.h"
 
 #include <functional>
@@ -48,6 +49,19 @@ class TFormR : public Form {
   double elapsed = 0;
 
  private:
+  // Records what one command deletes into a journal entry of its own while it lives.
+  class JournalScope {
+   public:
+    explicit JournalScope(TFormR& form);
+    ~JournalScope();
+    JournalScope(const JournalScope&) = delete;
+    JournalScope& operator=(const JournalScope&) = delete;
+
+   private:
+    TFormR& form_;
+    JournalRecording recording_;
+  };
+
   ListView& List();
   bool Ask(const std::string& question);
   void ShowError(const std::string& text);
@@ -73,6 +87,7 @@ class TFormR : public Form {
   ListView* serviceList_;
   Form* logOptimizer_;
   std::string selectedPath_;
+  RemovalRecorder* recorder_ = nullptr;  // the running command's journal, if any
 };
 
 }  // namespace sentrel

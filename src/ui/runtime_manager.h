@@ -20,6 +20,9 @@
 
 namespace sentrel {
 
+// What the undo journal names as the remover of what this window removes.
+inline constexpr std::string_view kRuntimeManagerJournalSource = "Runtime & Process Manager";
+
 class App;
 class ListView;
 class PageControl;

@@ -2,6 +2,7 @@
 // drivers and the startup lines of "System.ini" and "Win.ini".
 #include "core/prompter.h"
 #include "engine/app.h"
+#include "journal/fix_journal.h"
 #include "sysinfo/fixed_texts.h"
 #include "sysinfo/ini_startup_lines.h"
 #include "sysinfo/keyboard_filters.h"
@@ -46,12 +47,21 @@ void TfrmMain::DelKBf() {
                                                   .defaultButton = MessageAnswer::kNo,
                                                   .owner = this});
   if (answer != MessageAnswer::kYes) return;
-  WriteUpperFiltersData(registry, remaining);
+  JournalRecording journal(app_.GetPlatform(), std::string(kRuntimeManagerJournalSource));
+  if (auto key = registry.OpenKey(RegistryRoot::LocalMachine, std::string(kKeyboardClassKeyPath))) {
+    if (std::optional<RegistryValue> before = key->ReadValue(std::string(kUpperFiltersValueName))) {
+      journal.BeforeValueRemoval(RegistryRoot::LocalMachine, std::string(kKeyboardClassKeyPath),
+                                 std::string(kUpperFiltersValueName), *before, /*replaced=*/true);
+    }
+  }
+  if (!WriteUpperFiltersData(registry, remaining)) journal.Discard();
   ScanKeyboardFilterDriver();
   if (list.IndexOfCaption(caption) >= 0) return;
   if (driverFile == fixed_text::kDriverFileNotFound) return;
-  app_.GetPlatform().GetFileSystem().MoveFile(driverFile, driverFile + std::string(kRemovedDriverExtension),
-                                              /*replaceExisting=*/false);
+  const std::string renamed = driverFile + std::string(kRemovedDriverExtension);
+  if (app_.GetPlatform().GetFileSystem().MoveFile(driverFile, renamed, /*replaceExisting=*/false)) {
+    journal.FileRenamed(driverFile, renamed);
+  }
 }
 
 void TfrmMain::ScanSystemINI(std::string_view fileName) {
@@ -83,7 +93,11 @@ void TfrmMain::ChangeLine(std::string_view fileName, std::string_view oldLine, s
   IniChangeResult result = ChangeIniLine(files, fileName, oldLine, newLine);
   std::string text;
   switch (result.status) {
-    case IniChangeStatus::kChanged:
+    case IniChangeStatus::kChanged: {
+      JournalRecording journal(app_.GetPlatform(), std::string(kRuntimeManagerJournalSource));
+      journal.IniLineChanged(std::string(fileName), std::string(oldLine), std::string(newLine));
+      return;
+    }
     case IniChangeStatus::kLineNotFound:
       return;
     case IniChangeStatus::kNoWindowsFolder:

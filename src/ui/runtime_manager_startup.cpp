@@ -2,6 +2,7 @@
 // lists share with the keyboard filter driver list.
 #include "core/prompter.h"
 #include "engine/app.h"
+#include "journal/fix_journal.h"
 #include "sysinfo/fixed_texts.h"
 #include "sysinfo/startup_programs.h"
 #include "ui/controls.h"
@@ -82,8 +83,13 @@ void TfrmMain::ChangeReg(int row, bool remove) {
   const std::string* code = SubItemOf(item, kCodeColumn);
   if (command == nullptr || code == nullptr) return;
   const std::string* storedName = SubItemOf(item, kStoredNameColumn);
-  const StartupMove move = MoveStartupProgram(app_.GetPlatform().GetRegistry(), *code, item.caption,
-                                              storedName ? *storedName : item.caption, *command, item.checked, remove);
+  // A removal goes into the undo journal; a move between the live and the backup key is undone by
+  // the check mark.
+  std::optional<JournalRecording> journal;
+  if (remove) journal.emplace(app_.GetPlatform(), std::string(kRuntimeManagerJournalSource));
+  const StartupMove move =
+      MoveStartupProgram(app_.GetPlatform().GetRegistry(), *code, item.caption, storedName ? *storedName : item.caption,
+                         *command, item.checked, remove, journal ? &*journal : nullptr);
   if (!move.done) return;
   if (remove) {
     list.RemoveItem(row);
@@ -154,7 +160,14 @@ void TfrmMain::mnuDelClick() {
     if (file == nullptr) return;
     if (!ConfirmRemoval(fixed_text::RemoveFromListQuestion(folders.Item(row).caption))) return;
     // The file in the Startup folder goes, never the program a shortcut points to.
-    if (app_.GetPlatform().GetFileSystem().DeleteFile(*file)) folders.RemoveItem(row);
+    JournalRecording journal(app_.GetPlatform(), std::string(kRuntimeManagerJournalSource));
+    journal.BeforeFileRemoval(*file);
+    if (app_.GetPlatform().GetFileSystem().DeleteFile(*file)) {
+      folders.RemoveItem(row);
+      return;
+    }
+    // Nothing went: the entry keeps nothing to undo.
+    journal.Discard();
     return;
   }
   if (Focused() == &Get<ListView>("ListView6")) DelKBf();

@@ -49,7 +49,11 @@ void ScanPageView::AddLogLine(const std::string& line) { form_.Get<Memo>("Memo2"
 
 void ScanPageView::SetStatus(const std::string& text) { form_.Get<StatusBar>("sb1").SetPanelText(0, text); }
 
-void ScanPageView::SetQuickScanEnabled(bool enabled) { form_.Get<Button>("Button1").SetEnabled(enabled); }
+// Undo last fix follows Quick scan: neither may start while a scan or a fix runs.
+void ScanPageView::SetQuickScanEnabled(bool enabled) {
+  form_.Get<Button>("Button1").SetEnabled(enabled);
+  form_.Get<Button>("btnUndoFix").SetEnabled(enabled);
+}
 
 void ScanPageView::SetFixEnabled(bool enabled) { form_.SetFixEnabled(enabled); }
 

@@ -1,6 +1,7 @@
 #include "ui/startup_list_page.h"
 
 #include "engine/app.h"
+#include "journal/fix_journal.h"
 #include "sysinfo/startup_entries.h"
 #include "ui/button_designs.h"
 #include "ui/controls.h"
@@ -52,12 +53,13 @@ void StartupListPage::Button14Click() {
     checked.emplace_back(row.caption, row.subItems.empty() ? std::string() : row.subItems[0]);
   }
   Registry& registry = app_.GetPlatform().GetRegistry();
+  JournalRecording journal(app_.GetPlatform(), "Startup list");
   for (const auto& [name, data] : checked) {
     // Rows are found by name and data: of two equal values under different keys the
     // first key in the startup base's order is the one acted on.
     const StartupF* record = FindStartupRecord(app_.startupRecords, name, data);
     if (record == nullptr) continue;
-    switch (DeleteStartupValue(registry, *record)) {
+    switch (DeleteStartupValue(registry, *record, &journal)) {
       case StartupValueDeletion::kKeyUnavailable:
         ShowMainWindowBox(app_, form_,
                           {.text = app_.Message(MessageId::kKeyValue) + name + app_.Message(MessageId::kDoesNotExist),

@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "engine/app.h"
 #include "engine/running_programs.h"
+#include "journal/fix_journal.h"
 #include "paths/file_info.h"
 #include "sysinfo/process_list.h"
 #include "ui/button_designs.h"
@@ -59,10 +60,12 @@ void TaskListPage::Button11Click() {
   for (int index : list.CheckedIndices()) checked.push_back(list.Item(index).caption);
   const bool deleteFiles = form_.Get<CheckBox>("cbx1").Checked();
   Platform& platform = app_.GetPlatform();
+  JournalRecording journal(platform, "Task list");
   for (const std::string& path : checked) {
     TerminateProcessByName(platform.GetProcesses(), FileNamePart(path));
     if (!deleteFiles || !IsFilePresent(platform.GetFileSystem(), path)) continue;
     // The program may not have ended yet and still hold its file; the person is told.
+    journal.BeforeFileRemoval(path);
     if (platform.GetFileSystem().DeleteFile(path)) continue;
     ShowMainWindowBox(app_, form_,
                       {.text = app_.Message(MessageId::kCannotDeleteProcess) + path,

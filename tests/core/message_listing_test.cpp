@@ -24,13 +24,14 @@ TEST(MessageListingTest, OneEscapedLinePerEntry) {
   WriteMessageListing(table, out);
 
   std::vector<std::string> lines = Lines(out.str());
-  ASSERT_EQ(lines.size(), 199u);
+  ASSERT_EQ(lines.size(), 206u);
   EXPECT_EQ(lines[0], "0\tSending log...");
   EXPECT_EQ(lines[5], "5\ttwo\\x0Dlines \\\\ here");
   EXPECT_EQ(lines[11], "11\tInfected with ");
   EXPECT_EQ(lines[104], "104\tYour database is out of date, do you wan\\x92\\x92t to upgrade it?");
   EXPECT_EQ(lines[169], "169\t");
   EXPECT_EQ(lines[198], "198\tServices: (");
+  EXPECT_EQ(lines[199], "199\tUndo last fix");
 
   // The listing gives back every entry's exact bytes.
   for (int i = 0; i < MessageTable::kCount; ++i) {

@@ -74,8 +74,9 @@ TEST(MessageTableTest, OnlyTheLanguageEntriesCanBeReplaced) {
     int index;
     bool replaceable;
   };
-  const ReplaceCase kCases[] = {{-1, false}, {0, true},    {75, true},   {168, true},  {169, false}, {170, true},
-                                {179, true}, {180, false}, {190, false}, {198, false}, {199, false}, {100000, false}};
+  const ReplaceCase kCases[] = {{-1, false},  {0, true},    {75, true},     {168, true},  {169, false},
+                                {170, true},  {179, true},  {180, false},   {190, false}, {198, false},
+                                {199, false}, {205, false}, {100000, false}};
   for (const ReplaceCase& c : kCases) {
     MessageTable table;
     const std::string before = table.Get(c.index);
@@ -87,12 +88,12 @@ TEST(MessageTableTest, OnlyTheLanguageEntriesCanBeReplaced) {
 
 TEST(MessageTableTest, IndexesOutsideTheTableReadAsEmpty) {
   MessageTable table;
-  EXPECT_EQ(MessageTable::kCount, 199);
-  for (int index : {-1, 199, 1 << 30}) {
+  EXPECT_EQ(MessageTable::kCount, 206);
+  for (int index : {-1, 206, 1 << 30}) {
     EXPECT_EQ(table.Get(index), "") << index;
     EXPECT_EQ(MessageTable::BuiltIn(index), "") << index;
   }
-  EXPECT_FALSE(table.Get(198).empty());
+  EXPECT_FALSE(table.Get(205).empty());
 }
 
 // The ids name the entries by their place in the table, the place language files follow.
@@ -108,7 +109,10 @@ TEST(MessageTableTest, IdsNameTheirEntries) {
       {MessageId::kLastUpdate, 62, "Last Update: "},
       {MessageId::kRunningProcesses, 73, "Running processes: ("},
       {MessageId::kWelcome, 178, "Welcome"},
-      {MessageId::kUnusedServicesHeading, MessageTable::kCount - 1, "Services: ("},
+      {MessageId::kUnusedServicesHeading, 198, "Services: ("},
+      {MessageId::kUndoLastFixCaption, 199, "Undo last fix"},
+      {MessageId::kUndoNotSaved, MessageTable::kCount - 1,
+       "The journal of the last fix cannot be written; nothing was put back."},
   };
   const MessageTable table;
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include "db/signature_database.h"
 #include "engine/app.h"
 #include "engine/fixed_texts.h"
+#include "journal/fix_journal.h"
 #include "platform/sim/sim_machine.h"
 #include "ui/action_dialog.h"
 #include "ui/controls.h"
@@ -124,7 +125,8 @@ TEST_F(ProgramWindowsTest, WindowsAreCreatedInTheirOrderAndTheWelcomeWindowComes
   ASSERT_TRUE(windows_.Create());
   std::vector<std::string> names;
   for (Form* form : windows_.Windows()) names.push_back(form->DesignName());
-  EXPECT_EQ(names, (std::vector<std::string>{"TFormW", "TForm1", "TForm2", "TForm4", "TForm9", "TfrmMain", "TForm12", "TFormR"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"TFormW", "TForm1", "TForm2", "TForm4", "TForm9", "TfrmMain", "TForm12",
+                                             "TFormR"}));
   EXPECT_TRUE(app_.upgradeDialogCreated) << "the upgrade dialog records that it exists";
   EXPECT_FALSE(windows_.Upgrade().Visible());
 
@@ -436,6 +438,47 @@ TEST_F(ProgramWindowsTest, FixAndQuarantineAskTheirQuestionsFromButtonAndMenu) {
     EXPECT_EQ(prompter_.Requests().back().caption, "Question");
     EXPECT_EQ(prompter_.Requests().back().icon, MessageIcon::kQuestion);
   }
+}
+
+TEST_F(ProgramWindowsTest, UndoLastFixAsksThenSaysWhatCameBack) {
+  TForm1& main = StartToMainWindow();
+  main.ShowPage(TForm1::kScanPage);
+  auto& undo = main.Get<Button>("btnUndoFix");
+  EXPECT_EQ(undo.Caption(), "Undo last fix");
+  EXPECT_TRUE(undo.Enabled());
+  const auto lastBox = [this] { return prompter_.Requests().back(); };
+
+  prompter_.Answer(MessageAnswer::kYes);
+  ASSERT_TRUE(main.Click("btnUndoFix"));
+  EXPECT_EQ(lastBox().text, "There is no fix to undo.");
+  EXPECT_EQ(lastBox().icon, MessageIcon::kInformation);
+
+  FileSystem& files = machine_.GetFileSystem();
+  ASSERT_TRUE(files.WriteFile("C:\Windows\Temp\taken.exe", "a file the fix took"));
+  ASSERT_TRUE(files.WriteFile("C:\Windows\Temp\stays.exe", "a file that resisted"));
+  {
+    JournalRecording journal(machine_, "Fix");
+    journal.BeforeFileRemoval("C:\Windows\Temp\taken.exe");
+    journal.BeforeFileRemoval("C:\Windows\Temp\stays.exe");
+    ASSERT_TRUE(files.DeleteFile("C:\Windows\Temp\taken.exe"));
+  }
+  ASSERT_TRUE(files.WriteFile("C:\Windows\Temp\taken.exe", "the user's own"));
+  prompter_.Answer(MessageAnswer::kNo);
+  ASSERT_TRUE(main.Click("btnUndoFix"));
+  EXPECT_EQ(lastBox().text, "Do you wish to put back what the last fix removed?");
+  prompter_.Answer(MessageAnswer::kYes);
+  ASSERT_TRUE(main.Click("btnUndoFix"));
+  EXPECT_EQ(
+      lastBox().text,
+      "2 / 2 of the fix's items have been put back.\r"
+      "restored C:\\Windows\\Temp\\stays.exe: it is there as it was\r"
+      "restored C:\\Windows\\Temp\\taken.exe as C:\\Windows\\Temp\\taken (2).exe: a file of that name is there now");
+  EXPECT_EQ(lastBox().caption, "Information");
+  EXPECT_EQ(files.ReadFile("C:\\Windows\\Temp\\taken (2).exe").value_or(""), "a file the fix took");
+
+  prompter_.Answer(MessageAnswer::kYes);
+  ASSERT_TRUE(main.Click("btnUndoFix"));
+  EXPECT_EQ(lastBox().text, "The last fix has been undone already.");
 }
 
 TEST_F(ProgramWindowsTest, ScanPageStartsWithFixQuarantineAndAbortDisabledAndQuarantineFollowsFix) {

@@ -1,0 +1,429 @@
+#include "journal/fix_journal.h"
+
+#include "core/text.h"
+#include "remedy/quarantine_cipher.h"
+#include "sysinfo/ini_startup_lines.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace sentrel {
+namespace {
+
+constexpr std::string_view kEntryExtension = ".jnl";
+constexpr size_t kChunkLength = 64 * 1024;
+// Two programs may reserve at once; each tries the next id when its folder was taken.
+constexpr int kReserveAttempts = 64;
+
+std::optional<int> IdOfName(std::string_view name) {
+  int id = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), id);
+  if (error != std::errc() || end != name.data() + name.size() || id <= 0) return std::nullopt;
+  return id;
+}
+
+std::string EntryPath(const std::string& folder, int id) {
+  return folder + "\\" + std::to_string(id) + std::string(kEntryExtension);
+}
+
+std::string CopiesFolder(const std::string& folder, int id) { return folder + "\\" + std::to_string(id); }
+
+// Every id the journal folder holds, as an entry file or a copies folder.
+std::vector<int> IdsIn(FileSystem& files, const std::string& folder) {
+  std::vector<int> ids;
+  for (const FileEntry& found : files.Find(folder + "\\*")) {
+    std::string_view name = found.name;
+    if (!found.IsFolder()) {
+      if (name.size() <= kEntryExtension.size() || !EqualsNoCase(name.substr(name.size() - 4), kEntryExtension)) {
+        continue;
+      }
+      name.remove_suffix(kEntryExtension.size());
+    }
+    if (std::optional<int> id = IdOfName(name)) ids.push_back(*id);
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+// Encodes (or decodes) one file into another, chunk by chunk; false when reading or writing failed.
+bool TransformInto(FileSystem& files, const std::string& from, const std::string& to, QuarantineDirection direction) {
+  std::unique_ptr<FileReader> reader = files.OpenForReading(from);
+  if (!reader) return false;
+  std::unique_ptr<FileWriter> writer = files.CreateFile(to);
+  if (!writer) return false;
+  QuarantineTransform transform(direction);
+  std::string buffer(kChunkLength, '\0');
+  auto* bytes = reinterpret_cast<unsigned char*>(buffer.data());
+  while (true) {
+    // Whole chunks keep the chain's blocks aligned; only the last read may end inside a block.
+    size_t filled = 0;
+    while (filled < kChunkLength) {
+      const std::optional<size_t> read = reader->Read(bytes + filled, kChunkLength - filled);
+      if (!read) return false;
+      if (*read == 0) break;
+      filled += *read;
+    }
+    if (filled == 0) break;
+    transform.Process(bytes, bytes, filled);
+    if (!writer->Write(std::string_view(buffer.data(), filled))) return false;
+    if (filled < kChunkLength) break;
+  }
+  return writer->Close();
+}
+
+void DeleteEntry(FileSystem& files, const std::string& folder, int id) {
+  const std::string copies = CopiesFolder(folder, id);
+  for (const FileEntry& found : files.Find(copies + "\\*")) files.DeleteFile(copies + "\\" + found.name);
+  files.RemoveFolder(copies);
+  files.DeleteFile(EntryPath(folder, id));
+}
+
+uint64_t EntrySize(FileSystem& files, const std::string& folder, int id) {
+  uint64_t size = files.FileLength(EntryPath(folder, id)).value_or(0);
+  for (const FileEntry& found : files.Find(CopiesFolder(folder, id) + "\\*")) size += found.size;
+  return size;
+}
+
+bool EnsureFolderChain(FileSystem& files, const std::string& folder) {
+  if (folder.empty() || files.Attributes(folder)) return !folder.empty();
+  if (!EnsureFolderChain(files, std::string(FolderPart(folder)))) return false;
+  return files.CreateFolder(folder) || files.Attributes(folder).has_value();
+}
+
+// "name (2).ext", "name (3).ext", ... beside the path: the first that is free.
+std::string FreeNumberedPath(FileSystem& files, const std::string& path) {
+  const std::string folder(FolderPart(path));
+  const std::string name(FileNamePart(path));
+  const size_t dot = name.find_last_of('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  const std::string extension = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+  for (int number = 2;; ++number) {
+    const std::string candidate = folder + "\\" + stem + " (" + std::to_string(number) + ")" + extension;
+    if (!files.Attributes(candidate)) return candidate;
+  }
+}
+
+std::string RootName(RegistryRoot root) {
+  static constexpr std::string_view kNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
+                                                "HKEY_USERS", "HKEY_CURRENT_CONFIG"};
+  const int index = static_cast<int>(root);
+  return index >= 0 && index < 5 ? std::string(kNames[index]) : std::string("?");
+}
+
+std::string ValueLabel(const JournalItem& item) {
+  return RootName(item.root) + "\\" + item.path + " value \"" + item.name + "\"";
+}
+
+class Undoer {
+ public:
+  Undoer(Platform& platform, std::string copies)
+      : platform_(platform), files_(platform.GetFileSystem()), copies_(std::move(copies)) {}
+
+  UndoLine Undo(const JournalItem& item) {
+    switch (item.kind) {
+      case JournalItemKind::kFile:
+        return UndoFile(item);
+      case JournalItemKind::kFolder:
+        if (EnsureFolderChain(files_, item.path)) return {true, "restored folder " + item.path};
+        return {false, "not restored: folder " + item.path + ": it cannot be created"};
+      case JournalItemKind::kValue:
+        return UndoValue(item);
+      case JournalItemKind::kIniLine:
+        return UndoIniLine(item);
+      case JournalItemKind::kStartType:
+        if (platform_.GetServices().SetStartType(item.path, static_cast<ServiceStartType>(item.number))) {
+          return {true, "restored the start type of service " + item.path};
+        }
+        return {false, "not restored: the start type of service " + item.path + ": the service refused the change"};
+      case JournalItemKind::kRename:
+        if (files_.Attributes(item.path)) {
+          return {false, "not restored: " + item.path + ": a file of that name is there now"};
+        }
+        if (files_.MoveFile(item.name, item.path, /*replaceExisting=*/false)) return {true, "restored " + item.path};
+        return {false, "not restored: " + item.path + ": " + item.name + " cannot be renamed back"};
+    }
+    return {false, "not restored: an item of an unknown kind"};
+  }
+
+ private:
+  UndoLine UndoFile(const JournalItem& item) {
+    if (item.copy.empty()) {
+      return {false, "not restored: " + item.path + ": not undoable, " +
+                         (item.reason.empty() ? std::string("no copy was made") : item.reason)};
+    }
+    const std::string copy = copies_ + "\\" + item.copy;
+    if (!files_.Attributes(copy)) return {false, "not restored: " + item.path + ": its copy in the journal is gone"};
+    const std::string folder(FolderPart(item.path));
+    if (!EnsureFolderChain(files_, folder)) {
+      return {false, "not restored: " + item.path + ": its folder cannot be created"};
+    }
+    // A file the user put there since is theirs: the restored copy goes beside it. One that
+    // resisted its removal is still there as it was, and needs nothing.
+    const bool taken = files_.Attributes(item.path).has_value();
+    const std::string target = taken ? FreeNumberedPath(files_, item.path) : item.path;
+    const std::string scratch = target + ".undo-part";
+    if (!TransformInto(files_, copy, scratch, QuarantineDirection::kRestore)) {
+      files_.DeleteFile(scratch);
+      return {false, "not restored: " + item.path + ": it cannot be written"};
+    }
+    if (taken && SameContent(scratch, item.path)) {
+      files_.DeleteFile(scratch);
+      return {true, "restored " + item.path + ": it is there as it was"};
+    }
+    if (!files_.MoveFile(scratch, target, /*replaceExisting=*/false)) {
+      files_.DeleteFile(scratch);
+      return {false, "not restored: " + item.path + ": it cannot be written"};
+    }
+    const uint32_t attributes = item.number & ~file_attribute::kDirectory;
+    if (attributes != 0) files_.SetAttributes(target, attributes);
+    if (taken) return {true, "restored " + item.path + " as " + target + ": a file of that name is there now"};
+    return {true, "restored " + item.path};
+  }
+
+  bool SameContent(const std::string& a, const std::string& b) {
+    if (files_.FileLength(a) != files_.FileLength(b)) return false;
+    const std::optional<std::string> first = files_.ReadFile(a);
+    return first && first == files_.ReadFile(b);
+  }
+
+  UndoLine UndoValue(const JournalItem& item) {
+    std::unique_ptr<RegistryKey> key =
+        platform_.GetRegistry().OpenKey(item.root, item.path, KeyOpenMode::CreateIfMissing);
+    if (!key) return {false, "not restored: " + ValueLabel(item) + ": the key cannot be opened"};
+    const RegistryValue value{item.type, item.data};
+    if (!item.replaced) {
+      if (std::optional<RegistryValue> now = key->ReadValue(item.name)) {
+        if (now->type == value.type && now->data == value.data) return {true, "restored " + ValueLabel(item)};
+        return {false, "not restored: " + ValueLabel(item) + ": a value of that name is there now"};
+      }
+    }
+    if (key->WriteValue(item.name, value)) return {true, "restored " + ValueLabel(item)};
+    return {false, "not restored: " + ValueLabel(item) + ": it cannot be written"};
+  }
+
+  UndoLine UndoIniLine(const JournalItem& item) {
+    const std::string label = "the line \"" + item.name + "\" of " + item.path;
+    const IniChangeResult result = ChangeIniLine(files_, item.path, item.data, item.name);
+    switch (result.status) {
+      case IniChangeStatus::kChanged:
+        return {true, "restored " + label};
+      case IniChangeStatus::kLineNotFound:
+        return {false, "not restored: " + label + ": the line it became is not there any more"};
+      default:
+        return {false, "not restored: " + label + ": the file cannot be read or replaced"};
+    }
+  }
+
+  Platform& platform_;
+  FileSystem& files_;
+  std::string copies_;
+};
+
+}  // namespace
+
+JournalLimits ReadJournalLimits(Registry& registry) {
+  JournalLimits limits;
+  std::unique_ptr<RegistryKey> key = registry.OpenKey(RegistryRoot::CurrentUser, std::string(kJournalOptionsKey));
+  if (!key) return limits;
+  if (std::optional<uint32_t> days = key->ReadDword(std::string(kJournalDaysValue)); days && *days > 0) {
+    limits.maxAgeDays = static_cast<int>(std::min<uint32_t>(*days, 100000));
+  }
+  if (std::optional<uint32_t> megabytes = key->ReadDword(std::string(kJournalMegabytesValue));
+      megabytes && *megabytes > 0) {
+    limits.maxTotalBytes = uint64_t{*megabytes} << 20;
+  }
+  return limits;
+}
+
+std::string JournalFolder(FileSystem& files) { return files.ProgramFolder() + "Journal"; }
+
+std::vector<JournalListing> ListJournal(FileSystem& files) {
+  const std::string folder = JournalFolder(files);
+  std::vector<JournalListing> listings;
+  for (int id : IdsIn(files, folder)) {
+    std::optional<std::string> text = files.ReadFile(EntryPath(folder, id));
+    // A copies folder without its entry file is a fix still running, or one that ended before it was
+    // written: not an entry.
+    if (!text) continue;
+    JournalParse parse = ParseJournalEntry(*text);
+    JournalListing listing{id, std::move(parse.entry), std::move(parse.error)};
+    if (listing.entry && listing.entry->id != id) {
+      listing.entry.reset();
+      listing.error = "the entry file names another id";
+    }
+    listings.push_back(std::move(listing));
+  }
+  return listings;
+}
+
+JournalRecording::JournalRecording(Platform& platform, std::string source) : platform_(platform) {
+  entry_.source = std::move(source);
+}
+
+JournalRecording::~JournalRecording() {
+  if (!finished_) Finish();
+}
+
+bool JournalRecording::Reserve() {
+  if (!folder_.empty()) return true;
+  if (reserveFailed_) return false;
+  FileSystem& files = platform_.GetFileSystem();
+  const std::string journal = JournalFolder(files);
+  if (!files.Attributes(journal)) files.CreateFolder(journal);
+  const std::vector<int> ids = IdsIn(files, journal);
+  int id = ids.empty() ? 1 : ids.back() + 1;
+  for (int attempt = 0; attempt < kReserveAttempts; ++attempt, ++id) {
+    if (files.CreateFolder(CopiesFolder(journal, id))) {
+      entry_.id = id;
+      entry_.time = platform_.GetSystemInfo().Now();
+      folder_ = CopiesFolder(journal, id);
+      return true;
+    }
+    if (!files.Attributes(journal)) break;
+  }
+  reserveFailed_ = true;
+  return false;
+}
+
+void JournalRecording::Add(JournalItem item) {
+  Reserve();
+  entry_.items.push_back(std::move(item));
+}
+
+void JournalRecording::BeforeFileRemoval(const std::string& path) {
+  FileSystem& files = platform_.GetFileSystem();
+  JournalItem item{.kind = JournalItemKind::kFile, .path = path};
+  item.number = files.Attributes(path).value_or(0);
+  if (!Reserve()) {
+    item.reason = "the journal folder cannot be written";
+    entry_.items.push_back(std::move(item));
+    return;
+  }
+  const std::string copy = std::to_string(entry_.items.size() + 1);
+  const std::string copyPath = folder_ + "\\" + copy;
+  if (TransformInto(files, path, copyPath, QuarantineDirection::kStore)) {
+    item.copy = copy;
+  } else {
+    files.DeleteFile(copyPath);
+    item.reason = files.OpenForReading(path) ? "its copy could not be written" : "it could not be read";
+  }
+  entry_.items.push_back(std::move(item));
+}
+
+void JournalRecording::BeforeValueRemoval(RegistryRoot root, const std::string& keyPath, const std::string& name,
+                                          const RegistryValue& value, bool replaced) {
+  Add({.kind = JournalItemKind::kValue,
+       .path = keyPath,
+       .name = name,
+       .data = value.data,
+       .root = root,
+       .type = value.type,
+       .replaced = replaced});
+}
+
+void JournalRecording::FolderRemoved(const std::string& path) { Add({.kind = JournalItemKind::kFolder, .path = path}); }
+
+void JournalRecording::IniLineChanged(const std::string& fileName, const std::string& lineBefore,
+                                      const std::string& lineAfter) {
+  Add({.kind = JournalItemKind::kIniLine, .path = fileName, .name = lineBefore, .data = lineAfter});
+}
+
+void JournalRecording::BeforeStartTypeChange(const std::string& keyName, ServiceStartType startType) {
+  Add({.kind = JournalItemKind::kStartType, .path = keyName, .number = static_cast<uint32_t>(startType)});
+}
+
+void JournalRecording::FileRenamed(const std::string& from, const std::string& to) {
+  Add({.kind = JournalItemKind::kRename, .path = from, .name = to});
+}
+
+bool JournalRecording::Finish() {
+  finished_ = true;
+  if (entry_.items.empty() || folder_.empty()) return entry_.items.empty();
+  FileSystem& files = platform_.GetFileSystem();
+  const std::string journal = JournalFolder(files);
+  if (!files.ReplaceFileAtomically(EntryPath(journal, entry_.id), FormatJournalEntry(entry_))) return false;
+  PruneJournal(files, ReadJournalLimits(platform_.GetRegistry()), entry_.time, entry_.id);
+  return true;
+}
+
+void JournalRecording::Discard() {
+  finished_ = true;
+  entry_.items.clear();
+  if (folder_.empty()) return;
+  FileSystem& files = platform_.GetFileSystem();
+  DeleteEntry(files, JournalFolder(files), entry_.id);
+  folder_.clear();
+}
+
+bool UndoOutcome::AllRestored() const {
+  return status == UndoStatus::kDone &&
+         std::all_of(lines.begin(), lines.end(), [](const UndoLine& line) { return line.restored; });
+}
+
+UndoOutcome UndoFix(Platform& platform, std::optional<int> id) {
+  FileSystem& files = platform.GetFileSystem();
+  UndoOutcome outcome;
+  std::vector<JournalListing> listings = ListJournal(files);
+  if (listings.empty()) return outcome;
+  auto chosen = listings.end() - 1;
+  if (id) {
+    chosen = std::find_if(listings.begin(), listings.end(), [&](const JournalListing& l) { return l.id == *id; });
+    if (chosen == listings.end()) {
+      outcome.status = UndoStatus::kUnknownId;
+      outcome.id = *id;
+      return outcome;
+    }
+  }
+  outcome.id = chosen->id;
+  if (!chosen->entry) {
+    outcome.status = UndoStatus::kUnreadable;
+    outcome.error = chosen->error;
+    return outcome;
+  }
+  JournalEntry& entry = *chosen->entry;
+  if (entry.undone) {
+    outcome.status = UndoStatus::kAlreadyUndone;
+    return outcome;
+  }
+  // Marked first: an undo that stops half-way must not be run a second time over what it put back.
+  const std::string journal = JournalFolder(files);
+  entry.undone = true;
+  if (!files.ReplaceFileAtomically(EntryPath(journal, entry.id), FormatJournalEntry(entry))) {
+    outcome.status = UndoStatus::kNotSaved;
+    return outcome;
+  }
+  outcome.status = UndoStatus::kDone;
+  Undoer undoer(platform, CopiesFolder(journal, entry.id));
+  for (auto item = entry.items.rbegin(); item != entry.items.rend(); ++item)
+    outcome.lines.push_back(undoer.Undo(*item));
+  return outcome;
+}
+
+void PruneJournal(FileSystem& files, const JournalLimits& limits, const LocalTime& now, int keep) {
+  const std::string journal = JournalFolder(files);
+  const int64_t today = JournalDayNumber(now);
+  struct Kept {
+    int id;
+    uint64_t size;
+  };
+  std::vector<Kept> kept;
+  for (const JournalListing& listing : ListJournal(files)) {
+    const bool tooOld = listing.entry && today - JournalDayNumber(listing.entry->time) > limits.maxAgeDays;
+    if (tooOld && listing.id != keep) {
+      DeleteEntry(files, journal, listing.id);
+      continue;
+    }
+    kept.push_back({listing.id, EntrySize(files, journal, listing.id)});
+  }
+  uint64_t total = 0;
+  for (const Kept& entry : kept) total += entry.size;
+  for (const Kept& entry : kept) {
+    if (total <= limits.maxTotalBytes) break;
+    if (entry.id == keep) continue;
+    DeleteEntry(files, journal, entry.id);
+    total -= entry.size;
+  }
+}
+
+}  // namespace sentrel

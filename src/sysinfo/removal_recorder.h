@@ -1,0 +1,33 @@
+// What a removal tells before it takes something off the machine, so that the undo journal
+// can keep what it needs to put it back. Every remover takes one as an optional pointer:
+// with none it removes as it always did.
+#pragma once
+
+#include "platform/registry.h"
+#include "platform/services.h"
+
+#include <string>
+
+namespace sentrel {
+
+class RemovalRecorder {
+ public:
+  virtual ~RemovalRecorder() = default;
+
+  // Before a file is deleted: it is still whole.
+  virtual void BeforeFileRemoval(const std::string& path) = 0;
+  // Before a registry value is deleted (replaced false) or written over (replaced true).
+  virtual void BeforeValueRemoval(RegistryRoot root, const std::string& keyPath, const std::string& name,
+                                  const RegistryValue& value, bool replaced) = 0;
+  // After a folder was removed (only an empty folder goes).
+  virtual void FolderRemoved(const std::string& path) = 0;
+  // After a line of an INI file (a bare file name in the Windows folder) was rewritten.
+  virtual void IniLineChanged(const std::string& fileName, const std::string& lineBefore,
+                              const std::string& lineAfter) = 0;
+  // Before a service's start type is changed.
+  virtual void BeforeStartTypeChange(const std::string& keyName, ServiceStartType startType) = 0;
+  // After a file was renamed aside (a driver file that is to stay unloaded).
+  virtual void FileRenamed(const std::string& from, const std::string& to) = 0;
+};
+
+}  // namespace sentrel

@@ -1,0 +1,106 @@
+// The removal paths recording into the undo journal, and the undo putting the machine back.
+#include "engine/app.h"
+#include "journal/fix_journal.h"
+#include "platform/sim/sim_machine.h"
+#include "remedy/fix_alerts.h"
+#include "remedy/fix_timer.h"
+#include "scan/scan_view.h"
+#include "support/machine_checks.h"
+#include "support/scan_alerts.h"
+#include "ui/pump_script.h"
+#include "ui/strict_prompter.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace sentrel {
+namespace {
+
+constexpr const char* kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+class FixRecordingTest : public testing::Test {
+ protected:
+  FixRecordingTest() : app_(machine_, prompter_), view_(app_), pumps_(app_) {
+    machine_.System().SetNow(test_support::kTestNow);
+    pumps_.EachPump([this] { timer_.Tick(); });
+    FileSystem& files = machine_.Files();
+    files.WriteFile(files.ProgramFolder() + "RegBase.rgk", std::string("1\r\n1\r\n") + kRun + "\r\nuser\r\n");
+    for (const char* folder : {"C:\\Evil", "C:\\Evil\\Deep", "C:\\Evil\\Deep\\Deeper"}) files.CreateFolder(folder);
+    for (const auto& [path, bytes] : kFiles) files.WriteFile(path, bytes);
+    files.SetAttributes(kFiles[0].first, file_attribute::kReadOnly);
+    std::string error;
+    EXPECT_TRUE(machine_.RegistryTree().LoadRegText(
+        std::string("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\") + kRun +
+            "]\n\"drop\"=\"c:\\\\windows\\\\temp\\\\dropper.exe /s\"\n\"other\"=\"notepad.exe\"\n",
+        &error))
+        << error;
+    machine_.ProcessTable().Add(
+        {.id = 40, .executable = "dropper.exe", .fullPath = kFiles[0].first, .locksImage = true});
+    test_support::AddScannedAlert(app_, view_, kFiles[0].first, "Trojan.Dropper");
+    test_support::AddScannedAlert(app_, view_, "C:\\Evil", "Evil", AlertKind::kFolder);
+    test_support::AddScannedAlert(app_, view_, "C:\\Evil\\Deep", "Evil", AlertKind::kSubFolder);
+    test_support::AddScannedAlert(app_, view_, "C:\\Evil\\Deep\\Deeper", "Evil", AlertKind::kSubFolder);
+    for (size_t i = 1; i < kFiles.size(); ++i) {
+      test_support::AddScannedAlert(app_, view_, kFiles[i].first, "Evil", AlertKind::kFileInFolder);
+    }
+    view_.fixEnabled = true;
+  }
+
+  std::string Hive() { return machine_.RegistryTree().SaveRegText(RegistryRoot::CurrentUser); }
+  bool Exists(const std::string& path) { return machine_.Files().Attributes(path).has_value(); }
+
+  const std::vector<std::pair<std::string, std::string>> kFiles = {
+      {"C:\\Windows\\Temp\\dropper.exe", "a program that drops more than ten bytes"},
+      {"C:\\Evil\\a.dll", std::string(5000, 'a')},
+      {"C:\\Evil\\Deep\\Deeper\\b.txt", "deep inside the flagged folder"},
+  };
+  sim::ScratchRoot root_;
+  sim::SimMachine machine_{root_.Path()};
+  StrictPrompter prompter_;
+  App app_;
+  MemoryScanView view_;
+  TickingFixTimer timer_;
+  PumpScript pumps_;
+};
+
+TEST_F(FixRecordingTest, AFixIsUndoneToTheMachineAsItWas) {
+  const std::string hiveBefore = Hive();
+  {
+    JournalRecording journal(machine_, "Fix");
+    const FixOutcome outcome = FixSelectedAlerts(app_, view_, timer_, nullptr, &journal);
+    EXPECT_EQ(outcome.cleaned, 6);
+    ASSERT_TRUE(journal.Finish());
+  }
+  for (const auto& [path, bytes] : kFiles) EXPECT_FALSE(Exists(path)) << path;
+  EXPECT_FALSE(Exists("C:\\Evil"));
+  EXPECT_EQ(Hive().find("\"drop\""), std::string::npos);
+
+  const std::vector<JournalListing> listed = ListJournal(machine_.Files());
+  ASSERT_EQ(listed.size(), 1u);
+  ASSERT_TRUE(listed[0].entry);
+  EXPECT_EQ(listed[0].entry->items.size(), 7u) << "three files, one value, three folders";
+
+  const UndoOutcome undone = UndoFix(machine_, std::nullopt);
+  ASSERT_EQ(undone.status, UndoStatus::kDone);
+  EXPECT_TRUE(undone.AllRestored());
+  for (const auto& [path, bytes] : kFiles) EXPECT_EQ(machine_.Files().ReadFile(path).value_or("<missing>"), bytes);
+  EXPECT_EQ(machine_.Files().Attributes(kFiles[0].first).value_or(0) & file_attribute::kReadOnly,
+            file_attribute::kReadOnly);
+  EXPECT_EQ(Hive(), hiveBefore);
+}
+
+// A journal that cannot be written never keeps the fix from removing what it removes.
+TEST_F(FixRecordingTest, AFileWithoutACopyIsStillRemovedAndNamedNotUndoable) {
+  FileSystem& files = machine_.Files();
+  ASSERT_TRUE(files.WriteFile(JournalFolder(files), "a file where the journal's folder would be"));
+  JournalRecording journal(machine_, "Fix");
+  FixSelectedAlerts(app_, view_, timer_, nullptr, &journal);
+  for (const auto& [path, bytes] : kFiles) EXPECT_FALSE(Exists(path)) << path;
+  ASSERT_FALSE(journal.Entry().items.empty());
+  EXPECT_EQ(journal.Entry().items[0].copy, "");
+  EXPECT_EQ(journal.Entry().items[0].reason, "the journal folder cannot be written");
+  EXPECT_FALSE(journal.Finish());
+}
+
+}  // namespace
+}  // namespace sentrel
