@@ -85,10 +85,19 @@ uint64_t EntrySize(FileSystem& files, const std::string& folder, int id) {
   return size;
 }
 
+bool IsFolder(FileSystem& files, const std::string& path) {
+  const std::optional<uint32_t> attributes = files.Attributes(path);
+  return attributes && (*attributes & file_attribute::kDirectory) != 0;
+}
+
+// A drive's root ("C:") counts as there; a file where a folder belongs is not a folder.
 bool EnsureFolderChain(FileSystem& files, const std::string& folder) {
-  if (folder.empty() || files.Attributes(folder)) return !folder.empty();
+  if (folder.empty()) return false;
+  if (folder.size() == 2 && folder[1] == ':') return true;
+  if (IsFolder(files, folder)) return true;
+  if (files.Attributes(folder)) return false;
   if (!EnsureFolderChain(files, std::string(FolderPart(folder)))) return false;
-  return files.CreateFolder(folder) || files.Attributes(folder).has_value();
+  return files.CreateFolder(folder) || IsFolder(files, folder);
 }
 
 // "name (2).ext", "name (3).ext", ... beside the path: the first that is free.

@@ -10,8 +10,11 @@
 #include "ui/pump_script.h"
 #include "ui/strict_prompter.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {
@@ -46,7 +49,20 @@ class FixRecordingTest : public testing::Test {
     view_.fixEnabled = true;
   }
 
-  std::string Hive() { return machine_.RegistryTree().SaveRegText(RegistryRoot::CurrentUser); }
+  // The user's hive as sorted lines: a value written back is listed after the others of its key,
+  // and its place there is no part of what it was.
+  std::vector<std::string> Hive() {
+    std::vector<std::string> lines;
+    std::istringstream text(machine_.RegistryTree().SaveRegText(RegistryRoot::CurrentUser));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  }
+  bool HiveHas(const std::string& text) {
+    const std::vector<std::string> lines = Hive();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  }
   bool Exists(const std::string& path) { return machine_.Files().Attributes(path).has_value(); }
 
   const std::vector<std::pair<std::string, std::string>> kFiles = {
@@ -64,7 +80,8 @@ class FixRecordingTest : public testing::Test {
 };
 
 TEST_F(FixRecordingTest, AFixIsUndoneToTheMachineAsItWas) {
-  const std::string hiveBefore = Hive();
+  const std::vector<std::string> hiveBefore = Hive();
+  ASSERT_TRUE(HiveHas("\"drop\""));
   {
     JournalRecording journal(machine_, "Fix");
     const FixOutcome outcome = FixSelectedAlerts(app_, view_, timer_, nullptr, &journal);
@@ -73,7 +90,7 @@ TEST_F(FixRecordingTest, AFixIsUndoneToTheMachineAsItWas) {
   }
   for (const auto& [path, bytes] : kFiles) EXPECT_FALSE(Exists(path)) << path;
   EXPECT_FALSE(Exists("C:\\Evil"));
-  EXPECT_EQ(Hive().find("\"drop\""), std::string::npos);
+  EXPECT_FALSE(HiveHas("\"drop\""));
 
   const std::vector<JournalListing> listed = ListJournal(machine_.Files());
   ASSERT_EQ(listed.size(), 1u);

@@ -89,7 +89,7 @@ TEST(JournalEntryFormat, ADamagedFileIsRefusedWithItsLine) {
       {replaced("time\t2026-12-13", "time\t2026-13-13"), "line 3: the time"},
       {replaced("state\topen", "state\thalf"), "line 5: a line of an unknown kind"},
       {replaced("item\tfile", "item\tsock"), "line 6: an item of an unknown kind"},
-      {replaced("\t1\t", "\t..\\..\\x\t"), "line 6: a file's copy is not a bare name"},
+      {replaced("\t1\t", "\t..\\\\x\t"), "line 6: a file's copy is not a bare name"},
       {replaced("C:\\\\a.exe", "C:\\q"), "line 6: a field with a broken escape"},
       {replaced("state\topen\r\n", ""), "the id, the time or the state is missing"},
   };
