@@ -29,7 +29,7 @@ class FixRecordingTest : public testing::Test {
     FileSystem& files = machine_.Files();
     files.WriteFile(files.ProgramFolder() + "RegBase.rgk", std::string("1\r\n1\r\n") + kRun + "\r\nuser\r\n");
     for (const char* folder : {"C:\\Evil", "C:\\Evil\\Deep", "C:\\Evil\\Deep\\Deeper"}) files.CreateFolder(folder);
-    for (const auto& [path, bytes] : kFiles) files.WriteFile(path, bytes);
+    for (const auto& [path, bytes] : kFiles) EXPECT_TRUE(machine_.Files().PutFile(path, bytes)) << path;
     files.SetAttributes(kFiles[0].first, file_attribute::kReadOnly);
     std::string error;
     EXPECT_TRUE(machine_.RegistryTree().LoadRegText(
