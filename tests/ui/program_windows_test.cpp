@@ -454,27 +454,26 @@ TEST_F(ProgramWindowsTest, UndoLastFixAsksThenSaysWhatCameBack) {
   EXPECT_EQ(lastBox().icon, MessageIcon::kInformation);
 
   FileSystem& files = machine_.GetFileSystem();
-  ASSERT_TRUE(files.WriteFile("C:\Windows\Temp\taken.exe", "a file the fix took"));
-  ASSERT_TRUE(files.WriteFile("C:\Windows\Temp\stays.exe", "a file that resisted"));
+  ASSERT_TRUE(files.WriteFile("C:\\Windows\\taken.exe", "a file the fix took"));
+  ASSERT_TRUE(files.WriteFile("C:\\Windows\\stays.exe", "a file that resisted"));
   {
     JournalRecording journal(machine_, "Fix");
-    journal.BeforeFileRemoval("C:\Windows\Temp\taken.exe");
-    journal.BeforeFileRemoval("C:\Windows\Temp\stays.exe");
-    ASSERT_TRUE(files.DeleteFile("C:\Windows\Temp\taken.exe"));
+    journal.BeforeFileRemoval("C:\\Windows\\taken.exe");
+    journal.BeforeFileRemoval("C:\\Windows\\stays.exe");
+    ASSERT_TRUE(files.DeleteFile("C:\\Windows\\taken.exe"));
   }
-  ASSERT_TRUE(files.WriteFile("C:\Windows\Temp\taken.exe", "the user's own"));
+  ASSERT_TRUE(files.WriteFile("C:\\Windows\\taken.exe", "the user's own"));
   prompter_.Answer(MessageAnswer::kNo);
   ASSERT_TRUE(main.Click("btnUndoFix"));
   EXPECT_EQ(lastBox().text, "Do you wish to put back what the last fix removed?");
   prompter_.Answer(MessageAnswer::kYes);
   ASSERT_TRUE(main.Click("btnUndoFix"));
-  EXPECT_EQ(
-      lastBox().text,
-      "2 / 2 of the fix's items have been put back.\r"
-      "restored C:\\Windows\\Temp\\stays.exe: it is there as it was\r"
-      "restored C:\\Windows\\Temp\\taken.exe as C:\\Windows\\Temp\\taken (2).exe: a file of that name is there now");
+  EXPECT_EQ(lastBox().text,
+            "2 / 2 of the fix's items have been put back.\r"
+            "restored C:\\Windows\\stays.exe: it is there as it was\r"
+            "restored C:\\Windows\\taken.exe as C:\\Windows\\taken (2).exe: a file of that name is there now");
   EXPECT_EQ(lastBox().caption, "Information");
-  EXPECT_EQ(files.ReadFile("C:\\Windows\\Temp\\taken (2).exe").value_or(""), "a file the fix took");
+  EXPECT_EQ(files.ReadFile("C:\\Windows\\taken (2).exe").value_or(""), "a file the fix took");
 
   prompter_.Answer(MessageAnswer::kYes);
   ASSERT_TRUE(main.Click("btnUndoFix"));
