@@ -42,7 +42,7 @@ mkdir -p "$work/prog"
 cp "$cli_built" "$cli"
 cp "$probe_built" "$work/prog/journal_probe.exe"
 cp "$(dirname "$cli_built")/RegBase.rgk" "$work/prog/"
-printf '%s\r\n' "Undo test database 2024-06-01 ...." "[Start]" \
+printf '%s\r\n' "Undo test database 2024-06-01 ..." "[Start]" \
   '[Undo.Dropper]:%%WinTemp%%\sentrel-undo-dropper.exe' \
   '[Undo.Folder]:%%WinTemp%%\SentrelUndoFolder\\' "_end" >"$work/signatures.txt"
 "$wine" "$db" pack "$(windows_path "$work/signatures.txt")" "$(windows_path "$work/files.dat")" >/dev/null 2>&1 ||
