@@ -67,9 +67,10 @@ void TfrmMain::BuildServicesTab(PageControl& pages) {
              "following steps:")
       .SetBounds({8, 2, 608, 30});  // two lines: the note does not fit in one
   Add<Label>(tab, "Label5", "1. Run Halvorix software.").SetBounds({8, 32, 300, 16});
-  Add<Label>(tab, "Label17", "NOTE:").SetBounds({8, 50, 40, 16});
-  Add<Image>(tab, "Image1", kImageResources[6]).SetBounds({50, 48, 16, 16});
-  Add<Label>(tab, "Label18", "= Non-Microsoft Service").SetBounds({70, 50, 200, 16});
+  // Room for a longer word than "NOTE:" (the German "HINWEIS:").
+  Add<Label>(tab, "Label17", "NOTE:").SetBounds({8, 50, 56, 16});
+  Add<Image>(tab, "Image1", kImageResources[6]).SetBounds({66, 48, 16, 16});
+  Add<Label>(tab, "Label18", "= Non-Microsoft Service").SetBounds({86, 50, 260, 16});
   auto& list = Add<ListView>(
       tab, "ListView2", ListViewOptions{.gridLines = true, .rowSelect = true, .readOnly = true, .sortByCaption = true});
   list.AddColumn("Name", 130);
