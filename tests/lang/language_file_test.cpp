@@ -244,7 +244,9 @@ TEST_F(LanguageFileTest, ControlsTheProgramKeepsOutOrLeftEmptyTakeNoLine) {
     EXPECT_EQ(button17.Caption(), c.button17);
     const bool shifted = c.button17 != "C0";
     const bool hintTaken = button17.ShowHint();
-    if (hintTaken) EXPECT_EQ(button17.Hint(), "C1");
+    if (hintTaken) {
+      EXPECT_EQ(button17.Hint(), "C1");
+    }
     // Every later line moves up or down by the lines this control did not or did take.
     const int next = shifted ? 0 : (hintTaken ? 2 : 1);
     EXPECT_EQ(fresh.Caption(LanguageWindow::kMain, "Button18"), "C" + std::to_string(next));
