@@ -40,7 +40,7 @@ BOOL CALLBACK MatchText(HWND child, LPARAM data) {
 
 // The class of the native control under form that shows text; empty when none does.
 std::string ClassShowing(HWND form, const std::string& text) {
-  TextSearch search{text};
+  TextSearch search{text, "", false};
   ::EnumChildWindows(form, MatchText, reinterpret_cast<LPARAM>(&search));
   return search.found ? search.windowClass : std::string();
 }
