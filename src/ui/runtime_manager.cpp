@@ -99,7 +99,7 @@ void TfrmMain::BuildDriversTab(PageControl& pages) {
       .SetBounds({8, 4, 608, 30});
   Add<Label>(tab, "Label3",
              "NOTE: Some Drivers maybe Parts of SpyWare. You should disable all unknown Drivers in your Computer!")
-      .SetBounds({8, 384, 608, 16});
+      .SetBounds({8, 368, 608, 30});  // two lines, as a longer caption (the German one) needs
   Add<Label>(tab, "Label8", "Keyboard Filter Driver:").SetBounds({8, 38, 200, 16});
   auto& drivers = Add<ListView>(tab, "ListView6", ListViewOptions{.rowSelect = true, .mouseOnly = true});
   drivers.AddColumn("Name", 150);
@@ -109,13 +109,13 @@ void TfrmMain::BuildDriversTab(PageControl& pages) {
   auto& systemIni =
       Add<ListView>(tab, "ListView4", ListViewOptions{.checkBoxes = true, .rowSelect = true, .mouseOnly = true});
   systemIni.AddColumn("Item", 260);
-  systemIni.SetBounds({8, 200, 300, 178});
+  systemIni.SetBounds({8, 200, 300, 164});
   systemIni.onItemCheck = [this](int row) { ListView4MouseUp(row); };
   Add<Label>(tab, "Label10", "Win.ini:").SetBounds({316, 182, 200, 16});
   auto& winIni =
       Add<ListView>(tab, "ListView5", ListViewOptions{.checkBoxes = true, .rowSelect = true, .mouseOnly = true});
   winIni.AddColumn("Item", 260);
-  winIni.SetBounds({316, 200, 300, 178});
+  winIni.SetBounds({316, 200, 300, 164});
   winIni.onItemCheck = [this](int row) { ListView5MouseUp(row); };
 }
 
