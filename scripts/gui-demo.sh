@@ -10,6 +10,8 @@ demo="$here/build/gui-demo"
 mkdir -p "$demo"
 windows_build="${SENTREL_WIN64_BUILD:-$here/build/win64}"
 cp "$windows_build/src/app/sentrel.exe" "$windows_build/src/app/RegBase.rgk" "$demo/"
+# The language files lie beside the program as in an installed copy.
+rm -rf "$demo/Languages" && cp -r "$windows_build/src/app/Languages" "$demo/"
 cp "$here/build/native/files.dat" "$demo/"
 # A prefix of its own, so ending its Wine processes touches nothing else.
 export SENTREL_WINEPREFIX="$demo/wine-prefix"

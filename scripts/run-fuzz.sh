@@ -2,9 +2,10 @@
 # Builds the libFuzzer targets with clang, with coverage, AddressSanitizer and
 # UndefinedBehaviorSanitizer on the modules they reach, and runs each for a fixed time
 # from a seed corpus made of the sample database: its reading and lint, and its quick scan
-# on a simulated machine (name patterns, name ranges, wildcards, flagged folders), and the
-# undo journal's entry files from the seeds in fuzz/corpus/journal. Fails
-# on a crash, a sanitizer report or a time-out.
+# on a simulated machine (name patterns, name ranges, wildcards, flagged folders); the
+# undo journal's entry files from the seeds in fuzz/corpus/journal; and the language files
+# applied to the windows of a simulated start. Fails on a crash, a sanitizer report or a
+# time-out.
 # Usage: scripts/run-fuzz.sh [seconds per target, default 45]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -37,3 +38,14 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   "$build/fuzz/journal_fuzzer" -max_total_time="$seconds" -max_len=16384 -rss_limit_mb=2048 -timeout=60 \
   -print_final_stats=1 "$journal_corpus"
 echo "fuzz: journal_fuzzer ran ${seconds}s without a finding"
+# Language files, seeded from fuzz/corpus/language (the German source as text and as
+# the packed file, one that ends early, one without "begin():", a line too long for the
+# reader and a last line without its line end).
+cmake --build "$build" -j 2 --target language_fuzzer
+language_corpus="$build/corpus/language"
+mkdir -p "$language_corpus"
+cp -n "$here/fuzz/corpus/language"/* "$language_corpus"/
+(cd "$build" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  "$build/fuzz/language_fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=60 \
+  -print_final_stats=1 "$language_corpus")
+echo "fuzz: language_fuzzer ran ${seconds}s without a finding"

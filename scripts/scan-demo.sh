@@ -55,6 +55,7 @@ run_value() { "$wine" reg query "$run_key" /v SentrelSampleDropper >/dev/null 2>
 
 mkdir -p "$demo"
 cp "$windows_build/src/app/sentrel-cli.exe" "$windows_build/src/app/RegBase.rgk" "$demo/"
+rm -rf "$demo/Languages" && cp -r "$windows_build/src/app/Languages" "$demo/"
 if [ -f "$database" ]; then
   cp "$database" "$demo/files.dat"
 else

@@ -1,6 +1,7 @@
 // sentrel-cli: the console front end for administrators and scripts. Its commands
-// (scan, fix, quarantine, undo, report, update, startup, services, processes) take one row
-// each in the table below as the engine grows them.
+// (scan, fix, quarantine, undo, report, update, startup, services, processes, language) take
+// one row each in the table below as the engine grows them.
+#include "app/language_command.h"
 #include "app/listing_commands.h"
 #include "app/quarantine_command.h"
 #include "app/report_command.h"
@@ -82,6 +83,10 @@ constexpr sentrel::ToolCommand kCommands[] = {
      "check the update server and update the database (--check only says what it offers; exit 0 current or "
      "updated, 1 a newer program exists, 2 error)",
      UpdateOnThisMachine},
+    {"language", "[<NAME.vlng>|Default|--list]",
+     "the language sentrel.exe shows from its next start: a file of the Languages folder beside the program, or "
+     "Default for English (without an argument: the saved choice; exit 0 done, 2 error)",
+     OnThisMachine<sentrel::LanguageCommand>},
 };
 
 }  // namespace

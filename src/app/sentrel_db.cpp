@@ -1,5 +1,6 @@
 // sentrel-db: the maintainer's tool for the program's data files.
 #include "app/db_file_commands.h"
+#include "app/lang_commands.h"
 #include "app/publish_command.h"
 #include "app/quarantine_commands.h"
 #include "core/message_listing.h"
@@ -43,6 +44,9 @@ constexpr sentrel::ToolCommand kCommands[] = {
     {"unquarantine", "<stored> <out>", "decode a quarantined file's stored copy", sentrel::UnquarantineCommand},
     {"publish", "[--program <senxt.exe>] [--program-version <text>] [--upload-offer] <source.txt>... <folder>",
      "write the update server's tree (updr2/...) from database sources, oldest first", sentrel::PublishCommand},
+    {"lang", "template [<source>] | pack <source> <NAME.vlng> | unpack <NAME.vlng> [<source>] | lint <source>",
+     "language files: the English source, the scrambled file from a source and back, and which line is which text",
+     sentrel::LangCommand},
 };
 
 }  // namespace

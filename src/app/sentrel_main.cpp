@@ -1,8 +1,9 @@
 // sentrel.exe: the program's entry. Under the name of a downloaded upgrade it only hands
 // over to the new version; otherwise it creates the windows in their order and runs
-// them until the first window closes.
+// them, in the saved language, until the first window closes.
 #include "engine/app.h"
 #include "engine/program_entry.h"
+#include "lang/language_file.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/program_windows.h"
 #include "ui/win32/win32_ui.h"
@@ -21,5 +22,8 @@ int main() {
   ui.Attach(app);
   sentrel::ProgramWindows windows(app);
   if (!windows.Create()) return app.ExitCode();
+  // After every window exists, so the file also replaces the texts the windows set while
+  // they were created.
+  sentrel::ApplySavedLanguage(app, windows);
   return ui.Run(app, windows);
 }

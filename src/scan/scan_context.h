@@ -5,6 +5,7 @@
 
 #include "core/message_table.h"
 #include "core/prompter.h"
+#include "db/memory_stream.h"
 #include "db/signature_database.h"
 #include "scan/alert_list.h"
 #include "scan/class_registration.h"
@@ -35,6 +36,8 @@ class ScanContext : public SystemContext {
   // Every file that runs or starts, with digest and size; rebuilt by each quick scan.
   StartupIndex startupIndex;
   ClassRegistrationList classRegistrations;
+  // The decoded language file while it is applied; empty otherwise.
+  MemoryStream languageStream;
 
  private:
   Prompter& prompter_;

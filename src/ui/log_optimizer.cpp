@@ -35,10 +35,10 @@ TForm12::TForm12(App& app, TForm1& main, ReportHost& host)
     const char* caption;
     bool ReportOptions::*option;
   };
-  constexpr Box kBoxes[] = {{"CheckBox1", "Startup files.", &ReportOptions::startupFiles},
-                            {"CheckBox2", "Active Services.", &ReportOptions::services},
-                            {"CheckBox3", "Active processes.", &ReportOptions::processes},
-                            {"CheckBox4", "Infected files.", &ReportOptions::infectedFiles}};
+  constexpr Box kBoxes[] = {{"xpCheckBox1", "Startup files.", &ReportOptions::startupFiles},
+                            {"xpCheckBox2", "Active Services.", &ReportOptions::services},
+                            {"xpCheckBox3", "Active processes.", &ReportOptions::processes},
+                            {"xpCheckBox4", "Infected files.", &ReportOptions::infectedFiles}};
   int top = 20;
   for (const Box& box : kBoxes) {
     auto& check = Add<CheckBox>(group, box.name, box.caption, options_.*box.option);

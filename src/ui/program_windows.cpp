@@ -15,6 +15,7 @@
 #include "ui/runtime_manager.h"
 #include "ui/scan_page_view.h"
 #include "ui/services_page.h"
+#include "ui/unshown_windows.h"
 #include "ui/upgrade_dialog.h"
 #include "ui/welcome_window.h"
 #include "update/update_check.h"
@@ -60,6 +61,8 @@ bool ProgramWindows::Create() {
   main_->onFullReportLog = [this] { reportManager_->Show(); };
   main_->onReportBug = [this] { OpenVendorPage(kReportBugPath); };
   main_->onReportVirus = [this] { OpenVendorPage(kReportVirusPath); };
+  drives_ = std::make_unique<TFormDrives>();
+  languageChoice_ = std::make_unique<TFormLanguage>();
   return !app_.Terminated();
 }
 

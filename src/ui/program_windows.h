@@ -21,6 +21,8 @@ class TForm2;
 class TForm4;
 class TForm9;
 class TFormR;
+class TFormDrives;
+class TFormLanguage;
 class TFormW;
 class TfrmMain;
 class Timer1FixTimer;
@@ -50,9 +52,12 @@ class ProgramWindows {
   TfrmMain& RuntimeManager() { return *runtimeManager_; }
   TForm12& LogOptimizer() { return *logOptimizer_; }
   TFormR& ReportManager() { return *reportManager_; }
+  // Made after the others and never shown; only a language file reaches them.
+  TFormDrives& Drives() { return *drives_; }
+  TFormLanguage& LanguageChoice() { return *languageChoice_; }
   // The quarantine's entry list, one for the whole run.
   QuarantineStore& Quarantine() { return *quarantine_; }
-  // The windows created so far, in creation order.
+  // The windows created so far, in creation order, without the two that are never shown.
   std::vector<Form*> Windows() const;
 
  private:
@@ -70,6 +75,8 @@ class ProgramWindows {
   std::unique_ptr<TfrmMain> runtimeManager_;
   std::unique_ptr<TForm12> logOptimizer_;
   std::unique_ptr<TFormR> reportManager_;
+  std::unique_ptr<TFormDrives> drives_;
+  std::unique_ptr<TFormLanguage> languageChoice_;
   std::unique_ptr<WindowReportHost> reportHost_;
   std::unique_ptr<QuarantineStore> quarantine_;
   std::unique_ptr<ScanPageView> scanView_;

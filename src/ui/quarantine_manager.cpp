@@ -51,13 +51,14 @@ TForm9::TForm9(App& app, QuarantineStore& store)
   list.SetBounds({0, 0, 749, 168});
 
   // In creation order, which a language file follows; they stand left to right as
-  // Clear, Refresh, Close, Restore, Remove, Add.
+  // Clear, Refresh, Close, Restore, Remove, Add. Restore is wide enough for its German
+  // caption ("Ausgewählte wiederherstellen").
   auto place = [](int left, int width) { return Rect{left, kButtonTop, width, kButtonHeight}; };
   AddButtons(*this, nullptr,
              {{"xpButton1", "Close", place(224, 80), [this] { xpButton1Click(); }},
-              {"xpButton2", "Restore selected tasks", place(312, 150), [this] { xpButton2Click(); }},
-              {"xpButton3", "Add Task", place(588, 110), [this] { xpButton3Click(); }},
-              {"xpButton4", "Remove Task", place(470, 110), [this] { xpButton4Click(); }},
+              {"xpButton2", "Restore selected tasks", place(312, 170), [this] { xpButton2Click(); }},
+              {"xpButton3", "Add Task", place(608, 110), [this] { xpButton3Click(); }},
+              {"xpButton4", "Remove Task", place(490, 110), [this] { xpButton4Click(); }},
               {"xpButton5", "Clear Quarantine", place(8, 120), [this] { xpButton5Click(); }},
               {"xpButton6", "Refresh", place(136, 80), [this] { xpButton6Click(); }}});
   Add<StatusBar>("Bar1");

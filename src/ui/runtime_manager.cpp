@@ -67,9 +67,10 @@ void TfrmMain::BuildServicesTab(PageControl& pages) {
              "following steps:")
       .SetBounds({8, 2, 608, 30});  // two lines: the note does not fit in one
   Add<Label>(tab, "Label5", "1. Run Halvorix software.").SetBounds({8, 32, 300, 16});
-  Add<Label>(tab, "Label17", "NOTE:").SetBounds({8, 50, 40, 16});
-  Add<Image>(tab, "Image1", kImageResources[6]).SetBounds({50, 48, 16, 16});
-  Add<Label>(tab, "Label18", "= Non-Microsoft Service").SetBounds({70, 50, 200, 16});
+  // Room for a longer word than "NOTE:" (the German "HINWEIS:").
+  Add<Label>(tab, "Label17", "NOTE:").SetBounds({8, 50, 56, 16});
+  Add<Image>(tab, "Image1", kImageResources[6]).SetBounds({66, 48, 16, 16});
+  Add<Label>(tab, "Label18", "= Non-Microsoft Service").SetBounds({86, 50, 260, 16});
   auto& list = Add<ListView>(
       tab, "ListView2", ListViewOptions{.gridLines = true, .rowSelect = true, .readOnly = true, .sortByCaption = true});
   list.AddColumn("Name", 130);
@@ -98,7 +99,7 @@ void TfrmMain::BuildDriversTab(PageControl& pages) {
       .SetBounds({8, 4, 608, 30});
   Add<Label>(tab, "Label3",
              "NOTE: Some Drivers maybe Parts of SpyWare. You should disable all unknown Drivers in your Computer!")
-      .SetBounds({8, 384, 608, 16});
+      .SetBounds({8, 368, 608, 30});  // two lines, as a longer caption (the German one) needs
   Add<Label>(tab, "Label8", "Keyboard Filter Driver:").SetBounds({8, 38, 200, 16});
   auto& drivers = Add<ListView>(tab, "ListView6", ListViewOptions{.rowSelect = true, .mouseOnly = true});
   drivers.AddColumn("Name", 150);
@@ -108,13 +109,13 @@ void TfrmMain::BuildDriversTab(PageControl& pages) {
   auto& systemIni =
       Add<ListView>(tab, "ListView4", ListViewOptions{.checkBoxes = true, .rowSelect = true, .mouseOnly = true});
   systemIni.AddColumn("Item", 260);
-  systemIni.SetBounds({8, 200, 300, 178});
+  systemIni.SetBounds({8, 200, 300, 164});
   systemIni.onItemCheck = [this](int row) { ListView4MouseUp(row); };
   Add<Label>(tab, "Label10", "Win.ini:").SetBounds({316, 182, 200, 16});
   auto& winIni =
       Add<ListView>(tab, "ListView5", ListViewOptions{.checkBoxes = true, .rowSelect = true, .mouseOnly = true});
   winIni.AddColumn("Item", 260);
-  winIni.SetBounds({316, 200, 300, 178});
+  winIni.SetBounds({316, 200, 300, 164});
   winIni.onItemCheck = [this](int row) { ListView5MouseUp(row); };
 }
 

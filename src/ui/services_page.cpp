@@ -17,15 +17,24 @@ ServicesPage::ServicesPage(App& app, Form& form, Control& page) : app_(app), for
   list.AddColumn("Status", 60);
   list.AddColumn("StartupType", 70);
   list.SetBounds({8, 8, 589, 232});
-  // One row, left to right in creation order.
-  auto place = [](int index) { return Rect{8 + index * 98, 248, 92, 25}; };
+  // One row, left to right in creation order, each as wide as its longer captions need
+  // (the German "Dienst neu starten" most of all).
+  const int widths[] = {80, 96, 92, 106, 92, 80};
+  int left = 8;
+  auto place = [&](int index) {
+    const Rect bounds{left, 248, widths[index], 25};
+    left += widths[index] + 6;
+    return bounds;
+  };
+  const Rect back = place(0), stop = place(1), start = place(2), restart = place(3), refresh = place(4),
+             details = place(5);
   AddButtons(form, &page,
-             {{"xpButton8", "Back", place(0)},
-              {"xpButton9", "Stop Service", place(1), [this] { xpButton9Click(); }},
-              {"xpButton10", "Start Service", place(2), [this] { xpButton10Click(); }},
-              {"xpButton11", "Restart Service", place(3), [this] { xpButton11Click(); }},
-              {"xpButton12", "Refresh", place(4), [this] { xpButton12Click(); }},
-              {"xpButton13", "Details", place(5), [this] { xpButton13Click(); }}});
+             {{"xpButton8", "Back", back},
+              {"xpButton9", "Stop Service", stop, [this] { xpButton9Click(); }},
+              {"xpButton10", "Start Service", start, [this] { xpButton10Click(); }},
+              {"xpButton11", "Restart Service", restart, [this] { xpButton11Click(); }},
+              {"xpButton12", "Refresh", refresh, [this] { xpButton12Click(); }},
+              {"xpButton13", "Details", details, [this] { xpButton13Click(); }}});
 }
 
 ListView& ServicesPage::ServiceList() { return form_.Get<ListView>("ListView2"); }

@@ -84,10 +84,24 @@ run 1 publish "$work/v8.txt" "$work/v7.txt" "$work/tree2"
   fail "publish of falling numbers: $(cat "$work/err")"
 [ ! -e "$work/tree2" ] || fail "a refused publish made its folder"
 
+# Language files: the English template packs and unpacks byte for byte, and the shipped
+# German source passes the check; a source one line short is refused and writes nothing.
+run 0 lang template "$work/en.txt"
+run 0 lang lint "$work/en.txt"
+run 0 lang pack "$work/en.txt" "$work/en.vlng"
+run 0 lang unpack "$work/en.vlng"; same "$work/en.txt" "$work/out"
+run 0 lang lint "$(dirname "$0")/../../data/Deutsch.txt"
+head -n -1 "$work/en.txt" >"$work/short.txt"
+run 1 lang pack "$work/short.txt" "$work/short.vlng"
+grep -qF "from message 179 on the program reads \"_end\"" "$work/err" || fail "short source: $(cat "$work/err")"
+[ ! -e "$work/short.vlng" ] || fail "a refused language source was packed"
+
 # Usage errors exit with 2.
 run 2 pack "$source"
 run 2 unpack
 run 2 publish "$work/v7.txt"
+run 2 lang
+run 2 lang pack "$work/en.txt"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "sentrel-db end-to-end: all passed"

@@ -58,11 +58,11 @@ TEST_F(LogOptimizerTest, TheWindowAndItsBoxesMirrorTheOptions) {
   EXPECT_TRUE(form.Frame().stayOnTop);
   EXPECT_EQ(form.Frame().position, FormPosition::kScreenCenter);
   EXPECT_EQ(form.Get<GroupBox>("GroupBox1").Caption(), "Build log about");
-  for (const char* box : {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4"}) {
+  for (const char* box : {"xpCheckBox1", "xpCheckBox2", "xpCheckBox3", "xpCheckBox4"}) {
     EXPECT_TRUE(form.Get<CheckBox>(box).Checked()) << box;
   }
-  EXPECT_TRUE(form.Click("CheckBox1"));
-  EXPECT_TRUE(form.Click("CheckBox4"));
+  EXPECT_TRUE(form.Click("xpCheckBox1"));
+  EXPECT_TRUE(form.Click("xpCheckBox4"));
   EXPECT_FALSE(form.Options().startupFiles);
   EXPECT_FALSE(form.Options().infectedFiles);
   EXPECT_TRUE(form.Options().services && form.Options().processes);
@@ -116,7 +116,7 @@ TEST_F(LogOptimizerTest, ASecondPressAbortsAndNoNewBuildStartsUntilTheFileIsClos
     machine_.ProcessTable().Add({.id = id, .executable = "p.exe", .fullPath = path});
   }
   TForm12& form = OpenLogOptimizer();
-  EXPECT_TRUE(form.Click("CheckBox4"));
+  EXPECT_TRUE(form.Click("xpCheckBox4"));
   // Both presses come in the first pump: the index stops at the first pump after an abort,
   // so the build pumps no more after it.
   bool pressed = false;

@@ -2,8 +2,9 @@
 # End-to-end test of sentrel-cli's listings under Wine, on the test prefix: a Run value
 # and a file in the user's Startup folder put into the prefix show up in "startup", the
 # tool itself in "processes", Wine's own services in "services"; "--json" gives the same
-# as valid JSON; an argument the listings do not take is a usage error. What the test
-# puts into the prefix is taken out again.
+# as valid JSON; an argument the listings do not take is a usage error; "language" lists
+# the language files beside the tool and saves the choice. What the test puts into the
+# prefix is taken out again.
 # Usage: cli_listings_test.sh <wine-run.sh> <sentrel-cli.exe> <scratch folder>
 set -u
 wine=$1 cli=$2 work=$3
@@ -53,6 +54,21 @@ contains "\"keyName\": \"PlugPlay\", \"state\": \"Running\"" "services --json"
 
 run 2 startup --bogus
 run 2 services --json extra
+
+# The language choice: the build puts Languages\Deutsch.vlng beside sentrel-cli.exe.
+language_key='HKCU\Software\Valdane Solutions\Sentrel Pro v4\Options'
+run 0 language --list
+contains "* Default" "language --list"
+contains "  Deutsch.vlng" "language --list"
+run 0 language deutsch
+run 0 language
+contains "Deutsch.vlng" "language after choosing deutsch"
+"$wine" reg query "$language_key" /v Language 2>/dev/null | grep -qF "Deutsch.vlng" ||
+  fail "the registry value Language does not name Deutsch.vlng"
+run 2 language Missing.vlng
+run 0 language Default
+"$wine" reg query "$language_key" /v Language 2>/dev/null | grep -qF "Default" || fail "Default was not saved"
+"$wine" reg delete "$language_key" /v Language /f >/dev/null 2>&1
 
 [ "$failures" -eq 0 ] && echo "cli listings: all passed"
 exit $((failures > 0))

@@ -3,7 +3,10 @@
 // their message boxes and photographs each window it visits (BMP files in the output
 // folder). Every check prints a line; the exit code is the number of failed checks,
 // so 0 means every check passed. Named scenarios run alone.
-//   gui_probe.exe SENTREL.EXE OUTPUT-FOLDER [missing-database|ordinary|refusal|upgrade|program-upgrade]...
+//   gui_probe.exe SENTREL.EXE OUTPUT-FOLDER [missing-database|ordinary|refusal|upgrade|program-upgrade|german|
+//                                            start-time]...
+// german starts the program with Languages\Deutsch.vlng from beside SENTREL.EXE chosen; start-time
+// (only on request) times starts with and without it.
 // program-upgrade needs an update server that offers a newer program: SENTREL_UPDATE_URL
 // names its base URL, SENTREL_UPGRADE_IMAGE the file it serves as that program.
 #include "db/signature_database.h"
@@ -33,6 +36,8 @@ constexpr const char* kUpgradeMark = "SENTREL-PROBE-UPGRADE";
 constexpr const char* kOptionsKey = "Software\\Valdane Solutions\\Sentrel Pro\\Options";
 constexpr const char* kUpdateServerValue = "UpdateServer";
 constexpr int kDownloadTimeoutMs = 180000;
+constexpr const char* kLanguageKey = "Software\\Valdane Solutions\\Sentrel Pro v4\\Options";
+constexpr const char* kMainCaption = "Sentrel Pro - SE (Free for non commercial use)";
 
 struct Started {
   HANDLE process = nullptr;
@@ -109,6 +114,7 @@ class Probe {
     ownPath_ = own;
     const std::string folder = sentrel_.substr(0, sentrel_.find_last_of('\\') + 1);
     regBase_ = folder + "RegBase.rgk";
+    languageFile_ = folder + "Languages\\Deutsch.vlng";
   }
 
   void MissingDatabase();
@@ -117,6 +123,8 @@ class Probe {
   void UpgradeHandoff();
   void ProgramUpgrade();
   void ReportManager();
+  void German();
+  void StartTime();
   int Failures() const { return failures_; }
 
  private:
@@ -215,6 +223,8 @@ class Probe {
   void CheckRuntimeManager(DWORD id);
   void CheckQuarantineManager(DWORD id, HWND main, const std::string& folder);
   void CloseMain(Started& started, HWND main);
+  // The program in folder with the German language file beside it and chosen.
+  std::string PrepareGerman(const std::string& folder);
   // Opens the list's pop-up menu and chooses its item by position.
   bool ChooseFromPopup(DWORD id, HWND list, int item, const char* shot);
   int RowOf(HWND list, const std::string& id, const std::string& fileName);
@@ -223,6 +233,7 @@ class Probe {
   std::string output_;
   std::string ownPath_;
   std::string regBase_;
+  std::string languageFile_;
   int failures_ = 0;
 };
 
@@ -477,6 +488,148 @@ void Probe::CheckQuarantineManager(DWORD id, HWND main, const std::string& folde
         "Quarantine.info is gone");
   Press(VisibleButton(manager, "Close"));
   Check(WaitUntil([&] { return !::IsWindowVisible(manager); }, kActionTimeoutMs), "Close hides the manager");
+}
+
+// The German texts are written in code page 1252, each escape ended by the end of its literal.
+std::string Probe::PrepareGerman(const std::string& folder) {
+  const std::string program = Prepare(folder, /*withDatabase=*/true);
+  ::CreateDirectoryA((folder + "\\Languages").c_str(), nullptr);
+  Check(::CopyFileA(languageFile_.c_str(), (folder + "\\Languages\\Deutsch.vlng").c_str(), FALSE) != FALSE,
+        "Deutsch.vlng copied into " + folder + "\\Languages");
+  Check(SetRegistryString(HKEY_CURRENT_USER, kLanguageKey, "Language", "Deutsch.vlng"),
+        "the saved language is Deutsch.vlng");
+  return program;
+}
+
+void Probe::German() {
+  std::printf("== a start in German\n");
+  const std::string folder = "C:\\sentrel-probe-de";
+  Started started = Start(PrepareGerman(folder));
+  HWND welcome = WaitTop(started.id, "TFormW", "Welcome", kStartTimeoutMs);
+  if (!Check(welcome != nullptr, "the welcome window comes up")) {
+    WaitForExit(started, 0);
+    DeleteRegistryValue(HKEY_CURRENT_USER, kLanguageKey, "Language");
+    return;
+  }
+  HWND main = FindTopWindow(started.id, "TForm1", kMainCaption, false);
+  Check(VisibleButton(welcome, "Weiter >>") != nullptr, "its continue button says \"Weiter >>\"");
+  Shot(welcome, "20-de-welcome");
+  Check(PressAndWait(welcome, "Weiter >>", [&] { return main != nullptr && ::IsWindowVisible(main); }),
+        "\"Weiter >>\" shows the main window");
+  HWND status = FindChild(main, "msctls_statusbar32", nullptr, true);
+  Check(status != nullptr && StatusBarText(status, 2) == std::string("Aktualisiert: ") + kDatabaseDate,
+        "the third panel shows the database date after message 62 in German");
+  Check(FindChild(main, "Button", "Willkommen", true) != nullptr, "the group box says \"Willkommen\"");
+  Check(VisibleButton(main,
+                      "Auf Viren pr\xfc"
+                      "fen") != nullptr,
+        "the scan button is in German");
+  Check(VisibleButton(main,
+                      "Schlie\xdf"
+                      "en") != nullptr,
+        "the close button is in German");
+  Shot(main, "21-de-main-window");
+
+  Check(PressAndWait(main, "Autostart-Dateien",
+                     [&] {
+                       return VisibleButton(main,
+                                            "Werte l\xf6"
+                                            "schen") != nullptr;
+                     }),
+        "\"Autostart-Dateien\" shows the startup list page");
+  Check(FindChild(main, "Static", "Autostart-Dateien:", true) != nullptr, "with its label in German");
+  Shot(main, "22-de-startup-files");
+  Check(PressAndWait(main, "Details", [&] { return FindTopWindow(started.id, "TfrmMain", nullptr, true) != nullptr; }),
+        "Details opens the Runtime & Process Manager");
+  HWND manager = FindTopWindow(started.id, "TfrmMain", nullptr, true);
+  if (manager != nullptr) {
+    Check(FindChild(manager, "Static", "Registrierung:", true) != nullptr, "its labels are in German");
+    Shot(manager, "23-de-runtime-manager-startup");
+    HWND tabs = FindChild(manager, "SysTabControl32", nullptr, true);
+    if (tabs != nullptr) {
+      ClickTab(tabs, 1);
+      Check(WaitUntil([&] { return FindChild(manager, "Button", "Starttyp", true) != nullptr; }, kActionTimeoutMs),
+            "the services tab has its buttons in German");
+      Shot(manager, "24-de-runtime-manager-services");
+      ClickTab(tabs, 2);
+      Check(WaitUntil([&] { return FindChild(manager, "Static", "Tastaturfiltertreiber:", true) != nullptr; },
+                      kActionTimeoutMs),
+            "the drivers tab has its labels in German");
+      Shot(manager, "25-de-runtime-manager-drivers");
+    }
+    ::PostMessageA(manager, WM_CLOSE, 0, 0);
+    WaitUntil([&] { return !::IsWindowVisible(manager); }, kActionTimeoutMs);
+  }
+  PressAndWait(main,
+               "Zur\xfc"
+               "ck",
+               [&] {
+                 return VisibleButton(main,
+                                      "Quarant\xe4"
+                                      "ne") != nullptr;
+               });
+
+  Check(PressAndWait(main,
+                     "Quarant\xe4"
+                     "ne",
+                     [&] { return FindTopWindow(started.id, "TForm9", nullptr, true) != nullptr; }),
+        "\"Quarant\xe4ne\" opens the Quarantine Manager");
+  HWND quarantine = FindTopWindow(started.id, "TForm9", nullptr, true);
+  if (quarantine != nullptr) {
+    Check(VisibleButton(quarantine,
+                        "Quarant\xe4"
+                        "ne leeren") != nullptr &&
+              VisibleButton(quarantine, "Ausgew\xe4hlte wiederherstellen") != nullptr,
+          "its buttons are in German");
+    Shot(quarantine, "26-de-quarantine-manager");
+    Press(VisibleButton(quarantine,
+                        "Schlie\xdf"
+                        "en"));
+    Check(WaitUntil([&] { return !::IsWindowVisible(quarantine); }, kActionTimeoutMs),
+          "\"Schlie\xdf"
+          "en\" hides the manager");
+  }
+  CloseMain(started, main);
+  DeleteRegistryValue(HKEY_CURRENT_USER, kLanguageKey, "Language");
+}
+
+// From the start of the process to the welcome window on the screen, a few times with
+// the German file chosen and a few without, one after the other; the medians are printed.
+void Probe::StartTime() {
+  std::printf("== start times with and without a language file\n");
+  const std::string program = PrepareGerman("C:\\sentrel-probe-time");
+  constexpr int kRuns = 7;
+  std::vector<unsigned long> with;
+  std::vector<unsigned long> without;
+  for (int run = 0; run <= kRuns * 2; ++run) {
+    const bool german = run % 2 == 1;
+    if (german) {
+      SetRegistryString(HKEY_CURRENT_USER, kLanguageKey, "Language", "Deutsch.vlng");
+    } else {
+      DeleteRegistryValue(HKEY_CURRENT_USER, kLanguageKey, "Language");
+    }
+    const DWORD began = ::GetTickCount();
+    Started started = Start(program);
+    HWND welcome = WaitForWindow([&] { return FindTopWindow(started.id, "TFormW", "Welcome", true); }, kStartTimeoutMs);
+    const unsigned long elapsed = ::GetTickCount() - began;
+    const bool inGerman = welcome != nullptr && VisibleButton(welcome, "Weiter >>") != nullptr;
+    Check(welcome != nullptr && inGerman == german, std::string("start ") + std::to_string(run) +
+                                                        (german ? " in German" : " in English") + ": " +
+                                                        std::to_string(elapsed) + " ms");
+    if (welcome != nullptr) ::PostMessageA(welcome, WM_CLOSE, 0, 0);
+    WaitForExit(started);
+    // The first start warms Wine's caches and counts for neither.
+    if (run == 0) continue;
+    (german ? with : without).push_back(elapsed);
+  }
+  auto median = [](std::vector<unsigned long> times) {
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0ul : times[times.size() / 2];
+  };
+  std::printf(
+      "       start to welcome window, median of %d: %lu ms without a language file, %lu ms with Deutsch.vlng\n", kRuns,
+      median(without), median(with));
+  DeleteRegistryValue(HKEY_CURRENT_USER, kLanguageKey, "Language");
 }
 
 void Probe::CloseMain(Started& started, HWND main) {
@@ -820,7 +973,7 @@ int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
                  "usage: gui_probe SENTREL.EXE OUTPUT-FOLDER "
-                 "[missing-database|ordinary|refusal|upgrade|report-manager|program-upgrade]...\n");
+                 "[missing-database|ordinary|refusal|upgrade|report-manager|program-upgrade|german|start-time]...\n");
     return 2;
   }
   sentrel::probe::Probe probe(argv[1], argv[2]);
@@ -836,6 +989,8 @@ int main(int argc, char** argv) {
   if (std::find(chosen.begin(), chosen.end(), "program-upgrade") != chosen.end()) probe.ProgramUpgrade();
   if (wanted("report-manager")) probe.ReportManager();
   if (wanted("report-manager")) probe.ReportManager();
+  if (wanted("german")) probe.German();
+  if (std::find(chosen.begin(), chosen.end(), "start-time") != chosen.end()) probe.StartTime();
   std::printf("== %d failed check(s)\n", probe.Failures());
   return probe.Failures() == 0 ? 0 : 1;
 }
