@@ -294,7 +294,12 @@ void UpdateCheck::FileDownloadDone(const std::string& fileName, uint64_t size) {
 // A piece is taken only when it is one: its date line, then lines, then the closing
 // line, with the number of the piece that was asked for.
 bool UpdateCheck::MergeDownloadedPiece(const std::string& fileName) {
-  std::optional<std::string> bytes = context_.GetPlatform().GetFileSystem().ReadFile(fileName);
+  FileSystem& files = context_.GetPlatform().GetFileSystem();
+  std::optional<std::string> bytes = files.ReadFile(fileName);
+  // Read once, the piece is of no more use. Gone, the next piece is moved into a free
+  // name: a file system that pushes a file onto the disk when it replaces another by
+  // moving (ext4 does) would otherwise write every piece out on the way.
+  files.DeleteFile(fileName);
   if (!bytes) return false;
   DecodeInPlace(*bytes);
   if (!IsWholeDatabaseText(*bytes)) return false;
