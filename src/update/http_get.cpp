@@ -81,7 +81,9 @@ void HttpGet::Transfer(const Job& job) {
 void HttpGet::Finish(bool complete, const std::string& target, uint64_t announced) {
   // The instance may be started again from its own event.
   running_ = false;
-  if (complete) {
+  // An abort that came while the end was on its way here still wins: whoever aborted has
+  // given the download up and must not see it taken.
+  if (complete && !abortRequested_) {
     if (onDone) onDone(target, announced);
     return;
   }

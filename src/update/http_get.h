@@ -59,7 +59,8 @@ class HttpGet {
 
   // Ignored while a transfer of this instance runs.
   void Start();
-  // Stops the transfer at its next piece; it counts as failed.
+  // Stops the transfer at its next piece; it counts as failed, also when its last piece
+  // had already come: after Abort only the error event runs.
   void Abort();
   // From Start until the transfer's last event has run.
   bool Running() const { return running_; }

@@ -25,7 +25,8 @@ constexpr size_t kClosingLineBytes = kTerminatorLineLength + 2;
 // A decimal number made of digits alone; nothing for anything else or a number too big.
 std::optional<int> ReadNumber(std::string_view text) {
   int number = 0;
-  if (text.empty()) return std::nullopt;
+  // A sign is no digit: "-4" names neither piece 4 nor a piece before the first.
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return number;
