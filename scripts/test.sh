@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds every build and runs every test: the native unit and
 # contract tests, the same under the sanitizers, and the Windows build's tests under
-# Wine (in a prefix inside build/), and a short fuzz run of the database reader and scan.
+# Wine (in a prefix inside build/), and a short fuzz run of the database reader and scan
+# and of the other files that come from outside.
 # First it checks that every include of src/ keeps to the module graph.
 # The 32-bit Windows build is compiled, not run.
 set -euo pipefail
@@ -17,6 +18,6 @@ echo "== tests: native under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$here/build/asan" --output-on-failure
 echo "== tests: Windows build under Wine"
 ctest --test-dir "$here/build/win64" --output-on-failure
-echo "== fuzzing: the database reader and its scan for a fixed time"
-"$here/scripts/run-fuzz.sh" 30
+echo "== fuzzing: the database reader and its scan, and the other files from outside, for a fixed time"
+"$here/scripts/run-fuzz.sh" 80
 echo "== all tests passed"

@@ -78,8 +78,13 @@ int PublishCommand(std::span<const std::string> args, std::ostream& out, std::os
   }
   out << "list: " << folder << "/updr2/list.htm\n";
   out << "partial updates:";
+  if (published.partialNumbers.empty()) out << " none";
   for (int n : published.partialNumbers) out << ' ' << n;
-  out << "\nlowest partial: " << (published.lowestPartial.empty() ? "(none)" : published.lowestPartial) << '\n';
+  out << '\n';
+  for (const SkippedStep& step : published.skipped) {
+    out << "no partial update for " << step.number << ": " << step.reason << '\n';
+  }
+  out << "lowest partial: " << (published.lowestPartial.empty() ? "(none)" : published.lowestPartial) << '\n';
   return exit_code::kOk;
 }
 

@@ -12,8 +12,8 @@ namespace sentrel {
 
 class ScanContext;
 
-// The vendor's site, which also serves the updates.
-inline constexpr std::string_view kVendorBaseUrl = "http://update.sentrel-pro.example";
+// Paths on the vendor's site, which is the update server: callers put its base URL
+// (UpdateBaseUrl) before them, so a mirror set for the update takes the logs too.
 inline constexpr std::string_view kUploadPath = "/uploads.php";
 inline constexpr std::string_view kReportBugPath = "/reportbug.php";
 inline constexpr std::string_view kReportVirusPath = "/reportvirus.php";

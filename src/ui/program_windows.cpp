@@ -90,7 +90,7 @@ void ProgramWindows::WireUpdate() {
 }
 
 void ProgramWindows::OpenVendorPage(std::string_view page) {
-  app_.GetPlatform().GetShell().Open(std::string(kVendorBaseUrl) + std::string(page));
+  app_.GetPlatform().GetShell().Open(UpdateBaseUrl(app_.GetPlatform()) + std::string(page));
 }
 
 void ProgramWindows::ShowFirstWindow() { welcome_->Show(); }

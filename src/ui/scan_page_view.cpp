@@ -9,6 +9,7 @@
 #include "ui/status_bar.h"
 #include "ui/text_controls.h"
 #include "ui/timer.h"
+#include "update/update_check.h"
 
 namespace sentrel {
 namespace {
@@ -22,7 +23,7 @@ bool ValidLine(TForm1& form, int index) { return index >= 0 && index < List1(for
 ScanPageView::ScanPageView(App& app, TForm1& form) : app_(app), form_(form), sources_(app) {}
 
 void ScanPageView::StartLogUpload() {
-  UploadLog(app_, std::string(kVendorBaseUrl), [this](const std::string& text) { SetStatus(text); });
+  UploadLog(app_, UpdateBaseUrl(app_.GetPlatform()), [this](const std::string& text) { SetStatus(text); });
 }
 
 int ScanPageView::AlertLineCount() { return List1(form_).Count(); }

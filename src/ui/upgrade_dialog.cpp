@@ -73,7 +73,7 @@ void TForm4::Get1Progress(uint64_t total, uint64_t received) {
 
 // The program ends here: the started upgrade waits for this one's file to be free.
 void TForm4::Get1Done(const std::string& /*fileName*/, uint64_t size) {
-  if (aborted_ || size == 0) return;
+  if (size == 0) return;
   Get<Label>("Label2").SetCaption(app_.Message(MessageId::kFinishedEllipsis));
   app_.GetPrompter().Show({.text = app_.Message(MessageId::kProgramUpgraded),
                            .caption = app_.Message(MessageId::kFinishedWord),
@@ -88,7 +88,11 @@ void TForm4::Get1Done(const std::string& /*fileName*/, uint64_t size) {
 // The dialog stays up with the bar where it stopped, so the person sees that the
 // transfer ended and can cancel or close it.
 void TForm4::Get1Error() {
-  if (aborted_) return;
+  if (aborted_) {
+    // The transfer may have put the file in place after the abort took it away.
+    app_.GetPlatform().GetFileSystem().DeleteFile(UpgradeFile());
+    return;
+  }
   Get<Label>("Label2").SetCaption(std::string(fixed_text::kUpgradeTransferFailed));
 }
 

@@ -44,8 +44,8 @@ class TForm4 : public Form {
   App& app_;
   Form* mainWindow_ = nullptr;
   HttpGet get1_;
-  // Set once the person stopped the download: an end of it that was already on its way
-  // to this thread must not start a half-abandoned upgrade.
+  // Set once the person stopped the download: the download then ends with its error
+  // event, which takes away a file that came in after the abort.
   bool aborted_ = false;
 };
 

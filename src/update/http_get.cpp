@@ -7,16 +7,30 @@ namespace sentrel {
 HttpGet::~HttpGet() {
   *alive_ = false;
   abortRequested_ = true;
+  {
+    std::lock_guard<std::mutex> lock(jobMutex_);
+    stopping_ = true;
+  }
+  jobChanged_.notify_one();
   if (worker_.joinable()) worker_.join();
 }
 
 void HttpGet::Start() {
   if (running_) return;
-  // The thread of the last transfer has ended (its last event ran), but is still joinable.
-  if (worker_.joinable()) worker_.join();
   running_ = true;
   abortRequested_ = false;
-  worker_ = std::thread(&HttpGet::Transfer, this, url, fileName);
+  // What the transfer needs is taken now: the fields may change while it runs.
+  Job job{url, fileName, {}};
+  job.options.maxLength = maxLength;
+  job.options.requireLength = binaryData;
+  job.options.idleTimeout = idleTimeout;
+  job.options.flush = flushToDisk;
+  {
+    std::lock_guard<std::mutex> lock(jobMutex_);
+    job_ = std::move(job);
+  }
+  if (!worker_.joinable()) worker_ = std::thread(&HttpGet::WorkerLoop, this);
+  jobChanged_.notify_one();
   if (!waitThread) return;
   // The windows stay live while the caller waits: the transfer's events, and every
   // other window message, run in the pump.
@@ -29,17 +43,26 @@ void HttpGet::Start() {
 
 void HttpGet::Abort() { abortRequested_ = true; }
 
+void HttpGet::WorkerLoop() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock<std::mutex> lock(jobMutex_);
+      jobChanged_.wait(lock, [this] { return stopping_ || job_.has_value(); });
+      if (stopping_) return;
+      job = std::move(*job_);
+      job_.reset();
+    }
+    Transfer(job);
+  }
+}
+
 // On the worker thread: everything that touches the program's state is posted to the
 // user-interface thread. A cached copy is never used, whatever useCache says.
-void HttpGet::Transfer(std::string address, std::string target) {
-  DownloadOptions options;
-  options.maxLength = maxLength;
-  options.requireLength = binaryData;
-  options.idleTimeout = idleTimeout;
-  options.flush = flushToDisk;
+void HttpGet::Transfer(const Job& job) {
   std::shared_ptr<bool> alive = alive_;
   const DownloadResult result = context_.GetPlatform().GetNetwork().Download(
-      address, target,
+      job.url, job.fileName,
       [&](uint64_t received, uint64_t announced) {
         if (abortRequested_) return false;
         context_.PostToUiThread([this, alive, received, announced] {
@@ -47,10 +70,10 @@ void HttpGet::Transfer(std::string address, std::string target) {
         });
         return true;
       },
-      options);
+      job.options);
   const bool complete = result.complete && !abortRequested_;
   const uint64_t announced = result.announced;
-  context_.PostToUiThread([this, alive, complete, announced, target] {
+  context_.PostToUiThread([this, alive, complete, announced, target = job.fileName] {
     if (*alive) Finish(complete, target, announced);
   });
 }
@@ -58,7 +81,9 @@ void HttpGet::Transfer(std::string address, std::string target) {
 void HttpGet::Finish(bool complete, const std::string& target, uint64_t announced) {
   // The instance may be started again from its own event.
   running_ = false;
-  if (complete) {
+  // An abort that came while the end was on its way here still wins: whoever aborted has
+  // given the download up and must not see it taken.
+  if (complete && !abortRequested_) {
     if (onDone) onDone(target, announced);
     return;
   }

@@ -1,5 +1,7 @@
 // The download component: one GET into a file, on a worker thread of its own, with its
-// events run on the user-interface thread. The list download, the database download and
+// events run on the user-interface thread. The thread is started by the first transfer and
+// waits for the next one until the instance goes, so a chain of many small downloads does
+// not start a thread for each. The list download, the database download and
 // the upgrade dialog's download are each one instance.
 #pragma once
 
@@ -7,9 +9,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -25,7 +30,7 @@ inline constexpr std::chrono::milliseconds kDownloadIdleTimeout{30000};
 class HttpGet {
  public:
   explicit HttpGet(SystemContext& context) : context_(context) {}
-  // Aborts a running transfer and waits for its thread; its events no longer run.
+  // Aborts a running transfer and ends its thread; its events no longer run.
   ~HttpGet();
   HttpGet(const HttpGet&) = delete;
   HttpGet& operator=(const HttpGet&) = delete;
@@ -54,17 +59,28 @@ class HttpGet {
 
   // Ignored while a transfer of this instance runs.
   void Start();
-  // Stops the transfer at its next piece; it counts as failed.
+  // Stops the transfer at its next piece; it counts as failed, also when its last piece
+  // had already come: after Abort only the error event runs.
   void Abort();
   // From Start until the transfer's last event has run.
   bool Running() const { return running_; }
 
  private:
-  void Transfer(std::string url, std::string fileName);
+  struct Job {
+    std::string url;
+    std::string fileName;
+    DownloadOptions options;
+  };
+  void WorkerLoop();
+  void Transfer(const Job& job);
   void Finish(bool complete, const std::string& target, uint64_t announced);
 
   SystemContext& context_;
   std::thread worker_;
+  std::mutex jobMutex_;
+  std::condition_variable jobChanged_;
+  std::optional<Job> job_;
+  bool stopping_ = false;
   std::atomic<bool> running_{false};
   std::atomic<bool> abortRequested_{false};
   // Cleared by the destructor: events already posted then find no instance to run on.

@@ -25,7 +25,8 @@ constexpr size_t kClosingLineBytes = kTerminatorLineLength + 2;
 // A decimal number made of digits alone; nothing for anything else or a number too big.
 std::optional<int> ReadNumber(std::string_view text) {
   int number = 0;
-  if (text.empty()) return std::nullopt;
+  // A sign is no digit: "-4" names neither piece 4 nor a piece before the first.
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return number;
@@ -294,7 +295,12 @@ void UpdateCheck::FileDownloadDone(const std::string& fileName, uint64_t size) {
 // A piece is taken only when it is one: its date line, then lines, then the closing
 // line, with the number of the piece that was asked for.
 bool UpdateCheck::MergeDownloadedPiece(const std::string& fileName) {
-  std::optional<std::string> bytes = context_.GetPlatform().GetFileSystem().ReadFile(fileName);
+  FileSystem& files = context_.GetPlatform().GetFileSystem();
+  std::optional<std::string> bytes = files.ReadFile(fileName);
+  // Read once, the piece is of no more use. Gone, the next piece is moved into a free
+  // name: a file system that pushes a file onto the disk when it replaces another by
+  // moving (ext4 does) would otherwise write every piece out on the way.
+  files.DeleteFile(fileName);
   if (!bytes) return false;
   DecodeInPlace(*bytes);
   if (!IsWholeDatabaseText(*bytes)) return false;

@@ -4,6 +4,8 @@
 #include "db/scrambler.h"
 #include "update/update_check.h"
 
+#include <algorithm>
+
 namespace sentrel {
 namespace {
 
@@ -65,6 +67,16 @@ PublishResult PublishUpdateTree(const std::vector<PublishSource>& sources, const
     std::optional<std::string> piece;
     if (numbers[i] == numbers[i - 1] + 1) piece = PieceBetween(texts[i - 1], texts[i]);
     if (!piece || piece->size() < kSmallestPiece) {
+      std::string reason;
+      if (numbers[i] != numbers[i - 1] + 1) {
+        reason = "its number does not follow the " + std::to_string(numbers[i - 1]) + " before it";
+      } else if (!piece) {
+        reason = "it changes or removes lines of the source before it";
+      } else {
+        reason = "its piece would be " + std::to_string(piece->size()) + " bytes, and the program takes none under " +
+                 std::to_string(kSmallestPiece);
+      }
+      result.skipped.push_back({numbers[i], std::move(reason)});
       lowest = numbers[i];
       continue;
     }
@@ -72,11 +84,17 @@ PublishResult PublishUpdateTree(const std::vector<PublishSource>& sources, const
     result.partialNumbers.push_back(numbers[i]);
   }
   // Pieces below a step without one are of no use to anybody.
+  std::vector<SkippedStep> unreachable;
   std::erase_if(result.partialNumbers, [&](int n) {
     if (n > lowest) return false;
     files.erase("updr2/upd/" + std::to_string(n) + ".htm");
+    unreachable.push_back(
+        {n, "step " + std::to_string(lowest) + " after it has none, so a database before it takes the full download"});
     return true;
   });
+  result.skipped.insert(result.skipped.begin(), unreachable.begin(), unreachable.end());
+  std::stable_sort(result.skipped.begin(), result.skipped.end(),
+                   [](const SkippedStep& a, const SkippedStep& b) { return a.number < b.number; });
   if (!result.partialNumbers.empty()) result.lowestPartial = std::to_string(lowest);
 
   PackResult packed = PackDatabaseSource(texts.back());

@@ -24,6 +24,12 @@ struct PublishOptions {
   std::optional<std::string> program;
 };
 
+// A step from one source to the next that got no partial update, and why.
+struct SkippedStep {
+  int number = 0;  // the later source's ", Upd " number
+  std::string reason;
+};
+
 struct PublishResult {
   // The files of the tree by their path under the server's root ("updr2/list.htm"), or
   // nothing with the error.
@@ -32,6 +38,8 @@ struct PublishResult {
   // The partial update numbers written, and the list's line 6.
   std::vector<int> partialNumbers;
   std::string lowestPartial;
+  // Every later step without a partial update, in the order of the sources.
+  std::vector<SkippedStep> skipped;
 };
 
 // The list names the newest source's date line. A step from one source to the next gets a

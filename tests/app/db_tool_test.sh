@@ -96,6 +96,14 @@ run 1 lang pack "$work/short.txt" "$work/short.vlng"
 grep -qF "from message 179 on the program reads \"_end\"" "$work/err" || fail "short source: $(cat "$work/err")"
 [ ! -e "$work/short.vlng" ] || fail "a refused language source was packed"
 
+# A step whose piece would be too small to send is named with the reason, and no empty
+# list of partial updates is printed.
+printf "Published database 2026-12, Upd 8\r\n$body[Demo.C]:x\r\n_end\r\n" >"$work/v8-small.txt"
+run 0 publish "$work/v7.txt" "$work/v8-small.txt" "$work/tree3"
+grep -qx "partial updates: none" "$work/out" || fail "publish listed no partial updates unclearly: $(cat "$work/out")"
+grep -q "^no partial update for 8: its piece would be [0-9]* bytes, and the program takes none under 100$" "$work/out" ||
+  fail "publish did not say why step 8 has no partial update: $(cat "$work/out")"
+
 # Usage errors exit with 2.
 run 2 pack "$source"
 run 2 unpack

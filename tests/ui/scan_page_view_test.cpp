@@ -13,6 +13,7 @@
 #include "ui/pump_script.h"
 #include "ui/strict_prompter.h"
 #include "ui/welcome_window.h"
+#include "update/update_check.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -64,6 +65,37 @@ TEST(ScanPageViewTest, ScanQuarantineAndFixThroughTheMainWindow) {
   EXPECT_TRUE(main.Get<Button>("Button1").Enabled() && main.Get<Button>("Button6").Visible());
   EXPECT_EQ(main.Get<Memo>("Memo2").Lines().back(), "If you wish Click on \"Quick Scan\" button to start scan again.");
   EXPECT_EQ(prompter.Requests().back().text, "1 alerts have been cleaned!");
+}
+
+// The log goes where the update comes from: a mirror named for the update takes it too.
+TEST(ScanPageViewTest, LogUploadGoesToTheUpdateServer) {
+  struct Case {
+    const char* configured;  // the UpdateServer value; nothing set when null
+    std::string url;
+  };
+  const Case cases[] = {
+      {nullptr, std::string(kDefaultUpdateServer) + "/uploads.php"},
+      {"http://mirror.test:8080/", "http://mirror.test:8080/uploads.php"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    sim::ScratchRoot root;
+    sim::SimMachine machine{root.Path()};
+    if (c.configured != nullptr) {
+      auto key = machine.GetRegistry().OpenKey(RegistryRoot::CurrentUser, std::string(kUpdateOptionsKey),
+                                               KeyOpenMode::CreateIfMissing);
+      ASSERT_TRUE(key && key->WriteString(std::string(kUpdateServerValue), c.configured));
+    }
+    StrictPrompter prompter;
+    App app{machine, prompter};
+    ProgramWindows windows{app};
+    ASSERT_TRUE(windows.Create());
+    ScanPageView view(app, windows.Main());
+    app.uploadOfferFlag = true;
+    view.StartLogUpload();
+    ASSERT_EQ(machine.Web().Posts().size(), 1u);
+    EXPECT_EQ(machine.Web().Posts()[0].url, c.url);
+  }
 }
 
 }  // namespace

@@ -115,6 +115,22 @@ TEST_F(HttpGetTest, AbortStopsAtTheNextPieceAndCountsAsFailed) {
   EXPECT_EQ(machine_.Files().ReadFile(target_), "old");
 }
 
+// The transfer ended and its done event waits for the user-interface thread when the person
+// aborts: the abort wins, so whoever aborted never sees the download taken.
+TEST_F(HttpGetTest, AbortAfterTheLastPieceStillCountsAsFailed) {
+  machine_.Web().Serve(kUrl, Body(5000));
+  get_.Start();
+  for (int i = 0; i < 5000 && machine_.Files().ReadFile(target_) != Body(5000); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  get_.Abort();
+  PumpUntilEnded();
+  ASSERT_FALSE(events_.empty());
+  EXPECT_EQ(events_.back(), "error");
+  for (const std::string& event : events_) EXPECT_FALSE(event.starts_with("done")) << event;
+}
+
 // Whatever the server does wrong, the target keeps what it held and nothing is left beside
 // it; only the error event runs.
 TEST_F(HttpGetTest, ServerFaultsFailAndLeaveTheTargetAsItWas) {

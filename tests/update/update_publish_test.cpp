@@ -41,11 +41,18 @@ std::string Unnumbered() {
   return text;
 }
 
+// A step without a partial update and a part of the reason given for it.
+struct Skip {
+  int number;
+  const char* reason;
+};
+
 struct TreeCase {
   const char* name;
   std::vector<std::string> sources;
   std::vector<int> pieces;
   std::string lowest;
+  std::vector<Skip> skipped;
 };
 
 TEST(PublishUpdateTree, WritesAPieceForEveryStepThatOnlyAddsLines) {
@@ -53,16 +60,30 @@ TEST(PublishUpdateTree, WritesAPieceForEveryStepThatOnlyAddsLines) {
       {"only additions",
        {SourceText(40, 20), SourceText(41, 30), SourceText(42, 40), SourceText(43, 50)},
        {41, 42, 43},
-       "40"},
+       "40",
+       {}},
       {"a changed line in the middle",
        {SourceText(40, 20), SourceText(41, 30), Changed(42, 40), Changed(43, 50)},
        {43},
-       "42"},
-      {"the last step changes", {SourceText(40, 20), SourceText(41, 30), Changed(42, 40)}, {}, ""},
-      {"a gap in the numbers", {SourceText(40, 20), SourceText(42, 30), SourceText(43, 40)}, {43}, "42"},
-      {"a step too small to send", {SourceText(40, 20), SourceText(41, 20), SourceText(42, 40)}, {42}, "41"},
-      {"one source", {SourceText(40, 20)}, {}, ""},
-      {"one source without a number", {Unnumbered()}, {}, ""},
+       "42",
+       {{41, "step 42 after it has none"}, {42, "changes or removes lines"}}},
+      {"the last step changes",
+       {SourceText(40, 20), SourceText(41, 30), Changed(42, 40)},
+       {},
+       "",
+       {{41, "step 42 after it has none"}, {42, "changes or removes lines"}}},
+      {"a gap in the numbers",
+       {SourceText(40, 20), SourceText(42, 30), SourceText(43, 40)},
+       {43},
+       "42",
+       {{42, "does not follow the 40 before it"}}},
+      {"a step too small to send",
+       {SourceText(40, 20), SourceText(41, 20), SourceText(42, 40)},
+       {42},
+       "41",
+       {{41, "would be 41 bytes, and the program takes none under 100"}}},
+      {"one source", {SourceText(40, 20)}, {}, "", {}},
+      {"one source without a number", {Unnumbered()}, {}, "", {}},
   };
   for (const TreeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,6 +91,11 @@ TEST(PublishUpdateTree, WritesAPieceForEveryStepThatOnlyAddsLines) {
     ASSERT_TRUE(result.files) << result.error;
     EXPECT_EQ(result.partialNumbers, c.pieces);
     EXPECT_EQ(result.lowestPartial, c.lowest);
+    ASSERT_EQ(result.skipped.size(), c.skipped.size());
+    for (size_t i = 0; i < c.skipped.size(); ++i) {
+      EXPECT_EQ(result.skipped[i].number, c.skipped[i].number);
+      EXPECT_NE(result.skipped[i].reason.find(c.skipped[i].reason), std::string::npos) << result.skipped[i].reason;
+    }
     const auto& files = *result.files;
     const std::string newest = c.sources.back();
     EXPECT_EQ(files.at("updr2/list.htm"), "Sentrel Pro\r\n" + newest.substr(0, kHeaderLineLength) + "\r\n" +

@@ -292,10 +292,40 @@ std::optional<uint64_t> SimFileSystem::FileLength(const std::string& path) {
 std::optional<std::string> SimFileSystem::ReadFile(const std::string& path) {
   auto host = HostPath(path);
   if (!host || !fs::is_regular_file(*host)) return std::nullopt;
-  std::ifstream in(*host, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  const int descriptor = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return std::nullopt;
+  // Read at the size the file has, in one block: growing the text as it comes would
+  // allocate and copy it several times over, which a download of many small files pays
+  // for each one.
+  struct stat info {};
+  std::string bytes;
+  if (::fstat(descriptor, &info) == 0 && info.st_size > 0) bytes.resize(static_cast<size_t>(info.st_size));
+  size_t filled = 0;
+  bool failed = false;
+  auto readInto = [&](char* buffer, size_t length) -> size_t {
+    for (;;) {
+      const ssize_t count = ::read(descriptor, buffer, length);
+      if (count >= 0) return static_cast<size_t>(count);
+      if (errno == EINTR) continue;
+      failed = true;
+      return 0;
+    }
+  };
+  while (filled < bytes.size()) {
+    const size_t count = readInto(bytes.data() + filled, bytes.size() - filled);
+    if (count == 0) break;
+    filled += count;
+  }
+  bytes.resize(filled);
+  // A file that grew since it was measured is read to its end.
+  char more[4096];
+  while (!failed) {
+    const size_t count = readInto(more, sizeof more);
+    if (count == 0) break;
+    bytes.append(more, count);
+  }
+  ::close(descriptor);
+  if (failed) return std::nullopt;
   return bytes;
 }
 

@@ -6,14 +6,15 @@
 namespace sentrel::sim {
 
 bool SimNetwork::Receive(const std::string& url, std::chrono::milliseconds idleTimeout, const BodyPieceSink& onPiece) {
-  SimPage page;
+  std::shared_ptr<const SimPage> served;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back(url);
     auto found = pages_.find(url);
     if (found == pages_.end()) return false;
-    page = found->second;
+    served = found->second;
   }
+  const SimPage& page = *served;
   if (page.refused) return false;
   const std::string& body = page.body;
   const uint64_t announced = page.announced.value_or(body.size());

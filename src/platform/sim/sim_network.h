@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -50,8 +51,9 @@ class SimNetwork : public Network {
   }
   // The same with the faults a page may carry.
   void ServePage(const std::string& url, SimPage page) {
+    auto shared = std::make_shared<const SimPage>(std::move(page));
     std::lock_guard<std::mutex> lock(mutex_);
-    pages_[url] = std::move(page);
+    pages_[url] = std::move(shared);
   }
   void StopServing(const std::string& url) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -70,7 +72,8 @@ class SimNetwork : public Network {
 
  private:
   mutable std::mutex mutex_;
-  std::map<std::string, SimPage> pages_;
+  // Shared with the transfers that serve them, so a request copies no body.
+  std::map<std::string, std::shared_ptr<const SimPage>> pages_;
   std::vector<std::string> requests_;
   std::vector<SimPost> posts_;
   std::optional<std::string> postResponse_ = std::string();

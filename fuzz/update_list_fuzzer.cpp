@@ -1,0 +1,46 @@
+// Fuzzes what the update check makes of a downloaded list.htm: its lines, the product
+// and version tests, the ", Upd " numbers of the date lines and line 6, and the choice
+// of the partial chain or the full download, with the questions answered from the
+// input. The server serves nothing else, so every download the list starts fails: the
+// database, on disk and in memory, must come out of it as it went in.
+//
+// The first byte answers the questions (bit n: the n-th question, Yes when set); the rest
+// is the list file.
+#include "update_fuzz_support.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+fuzz_support::UpdateMachine& Machine() {
+  static fuzz_support::UpdateMachine m;
+  return m;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  fuzz_support::UpdateMachine& m = Machine();
+  fuzz_support::BitPrompter prompter(data[0]);
+  sentrel::UpdateContext context(m.machine, prompter);
+  fuzz_support::NullView view;
+  m.Reset(context);
+  const std::string listPath = m.machine.Files().ProgramFolder() + "list.htm";
+  const std::string list(reinterpret_cast<const char*>(data + 1), size - 1);
+  m.machine.Files().PutFile(listPath, list);
+  {
+    sentrel::UpdateCheck check(context, view);
+    check.ProcessList(listPath, list.size());
+  }
+  if (context.Database().Text() != fuzz_support::SmallDatabaseText()) __builtin_trap();
+  if (!m.DiskMatchesMemory(context)) __builtin_trap();
+  const auto code = context.updateResultCode;
+  if (code != sentrel::UpdateResult::kCurrent && code != sentrel::UpdateResult::kNewer &&
+      code != sentrel::UpdateResult::kUnusable) {
+    __builtin_trap();
+  }
+  return 0;
+}
