@@ -265,8 +265,8 @@ class Reader {
       if (pos_ >= text_.size() || text_[pos_] != ':') return Fail("a missing colon after a member name");
       ++pos_;
       SkipBlanks();
-      value.members.emplace_back(std::move(name), JsonValue());
-      if (!ReadValue(value.members.back().second, depth + 1)) return false;
+      value.members.push_back({std::move(name), JsonValue()});
+      if (!ReadValue(value.members.back().value, depth + 1)) return false;
       SkipBlanks();
       if (pos_ >= text_.size()) return Fail("an object without its end");
       const char c = text_[pos_++];
@@ -286,8 +286,8 @@ class Reader {
 }  // namespace
 
 const JsonValue* JsonValue::Find(std::string_view name) const {
-  for (const auto& [memberName, member] : members) {
-    if (memberName == name) return &member;
+  for (const JsonMember& member : members) {
+    if (member.name == name) return &member.value;
   }
   return nullptr;
 }

@@ -129,7 +129,9 @@ SnapshotReadResult ParseSnapshot(std::string_view json) {
   }
   Snapshot snapshot;
   snapshot.created = created->text;
-  for (const auto& [name, value] : root.members) {
+  for (const JsonMember& member : root.members) {
+    const std::string& name = member.name;
+    const JsonValue& value = member.value;
     if (name == "format" || name == "version" || name == "created") continue;
     const SnapshotKindInfo* info = nullptr;
     for (const SnapshotKindInfo& candidate : kKinds) {
