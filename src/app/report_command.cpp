@@ -45,7 +45,8 @@ std::optional<ReportArguments> ParseArguments(std::span<const std::string> args)
       parsed.output = args[++i];
     } else if (args[i] == "--diff") {
       parsed.diff = true;
-      if (i + 1 < args.size() && !args[i + 1].starts_with("--")) parsed.diffWith = args[++i];
+    } else if (parsed.diff && !parsed.diffWith && !args[i].starts_with("--")) {
+      parsed.diffWith = args[i];
     } else {
       return std::nullopt;
     }

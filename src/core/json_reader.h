@@ -36,7 +36,7 @@ struct JsonMember {
 struct JsonLimits {
   size_t maxLength = 64u * 1024 * 1024;
   size_t maxDepth = 32;
-  size_t maxValues = 4u * 1024 * 1024;
+  size_t maxValues = 2u * 1024 * 1024;
   size_t maxStringLength = 64u * 1024;
 };
 

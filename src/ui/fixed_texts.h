@@ -69,11 +69,7 @@ inline std::string CannotDeleteFile(std::string_view path) { return "Cannot dele
 // Report manager (TFormR): the legend of the rows new since the last full report.
 inline constexpr std::string_view kNewRowMark = "New";
 inline constexpr std::string_view kNewRowsColumn = "Since report";
-inline std::string NewRowsLegend(std::string_view created) {
-  return "Green rows, marked New, were not there at the last full report (" + std::string(created) + ").";
-}
-inline constexpr std::string_view kNoSnapshotLegend =
-    "No full report yet: once one is saved, rows new since it are marked New, in green.";
+inline constexpr std::string_view kNewRowsLegend = "Rows marked New, in green, were not there at the last full report.";
 
 // Quarantine Manager (TForm9).
 inline constexpr std::string_view kAddTaskDialogTitle = "Add task into Quaranteen";

@@ -72,7 +72,6 @@ TFormR::TFormR(App& app, ListView* serviceList, Form* logOptimizer)
              {{"xpButton1", "Refresh", {8, 348, 120, 25}, [this] { xpButton1Click(); }},
               {"xpButton2", "Delete selected", {136, 348, 120, 25}, [this] { xpButton2Click(); }},
               {"xpButton3", "Save full report log", {544, 348, 148, 25}, [this] { xpButton3Click(); }}});
-  Add<Label>("LegendLabel", std::string(fixed_text::kNoSnapshotLegend)).SetBounds({264, 346, 272, 30});
 
   auto& pop1 = Add<PopupMenu>("Pop1");
   Add<MenuItem>(pop1, "Deletefiles1", "Delete files").onClick = [this] { xpButton2Click(); };
@@ -88,6 +87,8 @@ TFormR::TFormR(App& app, ListView* serviceList, Form* logOptimizer)
   list.SetPopupMenu(&pop1);
 
   Add<Timer>("Timer1", 10).onTimer = [this] { Timer1Timer(); };
+  // Created last, so a language file's captions for the controls before it keep their places.
+  Add<Label>("LegendLabel", std::string(fixed_text::kNewRowsLegend)).SetBounds({264, 346, 272, 30});
   onShow = [this] { FormShow(); };
 }
 
@@ -107,13 +108,10 @@ void TFormR::DisplayFullLogFile() {
   list.Clear();
   std::vector<ReportManagerRow> rows = CollectReportManagerRows(app_);
   // The snapshot the last full report left beside its log; a missing or unreadable one
-  // marks nothing, and the legend says there is none.
+  // marks nothing.
   FileSystem& files = app_.GetPlatform().GetFileSystem();
   const SnapshotReadResult last = ReadSnapshotFile(files, SnapshotPathBeside(ReportLogPath(files)));
   if (last.snapshot) MarkRowsNewSince(*last.snapshot, rows);
-  Get<Label>("LegendLabel")
-      .SetCaption(last.snapshot ? fixed_text::NewRowsLegend(last.snapshot->created)
-                                : std::string(fixed_text::kNoSnapshotLegend));
   for (ReportManagerRow& row : rows) {
     ListItem item;
     item.caption = std::move(row.id);

@@ -146,7 +146,7 @@ TEST_F(ReportCommandTest, DiffShowsANewRunValueAndAChangedFileSinceTheLastReport
                             Md5Hex(trayBefore) + " -> " + Md5Hex(trayAfter) +
                             ", size 22 -> 26\n"
                             "\n"
-                            "3 changes.\n");
+                            "4 changes.\n");
   EXPECT_EQ(Run({"--diff", "--json"}), exit_code::kFound);
   EXPECT_NE(out_.str().find("\"startupValues\": {\"added\": [{\"key\": \"HKEY_CURRENT_USER\\\\Software"),
             std::string::npos)
@@ -156,7 +156,7 @@ TEST_F(ReportCommandTest, DiffShowsANewRunValueAndAChangedFileSinceTheLastReport
   ASSERT_EQ(Run({"--no-scan"}), exit_code::kOk);
   EXPECT_TRUE(files.FileLength(previous));
   EXPECT_EQ(Run({"--diff"}), exit_code::kOk);
-  EXPECT_EQ(Run({"--diff", previous, "--json"}), exit_code::kFound);
+  EXPECT_EQ(Run({"--diff", "--json", previous}), exit_code::kFound);
   EXPECT_NE(out_.str().find("\"changed\": true"), std::string::npos);
 }
 
@@ -164,9 +164,11 @@ TEST_F(ReportCommandTest, DiffWithASnapshotThatIsNotOneIsAnErrorOfOneLine) {
   machine_.Files().PutFile("C:\\old.json", "{\"format\": \"sentrel-snapshot\", \"version\": 1,");
   EXPECT_EQ(Run({"--diff", "C:\\old.json"}), exit_code::kReportedError);
   EXPECT_TRUE(err_.str().starts_with("sentrel-cli: C:\\old.json: not JSON: ")) << err_.str();
-  EXPECT_EQ(std::count(err_.str().begin(), err_.str().end(), '\n'), 1);
+  const std::string error = err_.str();
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1);
   EXPECT_EQ(out_.str(), "");
   // A partial snapshot is never compared: a failed report leaves none behind.
+  machine_.Files().PutFile(beside_, "the earlier report\r\n");
   machine_.Files().LockFile(beside_);
   EXPECT_EQ(Run({"--no-scan"}), exit_code::kReportedError);
   machine_.Files().UnlockFile(beside_);

@@ -756,8 +756,8 @@ void Probe::ReportManager() {
           "the Run value that was there is not: " + since(RowOf(list, "RegStartup", valueData)));
     bool legend = false;
     for (HWND label : Children(form, "Static", true))
-      legend = legend || ContainsNoCase(TextOf(label), "the probe's report");
-    Check(legend, "the legend names the report");
+      legend = legend || ContainsNoCase(TextOf(label), "at the last full report");
+    Check(legend, "the legend says what New means");
     Shot(form, "20-report-manager");
 
     SetListViewChecked(list, processRow, true);
