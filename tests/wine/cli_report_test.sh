@@ -154,18 +154,35 @@ PY
 run 0 report --no-scan
 [ -f "$work/prog/Snapshot.previous.json" ] || fail "the short form's snapshot is not kept as the previous one"
 python3 -m json.tool "$work/prog/Snapshot.json" >/dev/null 2>&1 || fail "Snapshot.json beside Information.txt is not JSON"
-run 0 report --diff
-contains "Nothing changed." "report --diff right after a report"
+# Wine starts its desktop process (explorer.exe) on demand while a run reads the Startup
+# folder, after the index has listed the processes, and keeps it a while: whether its Proc
+# line is in a snapshot depends on the run before, not on the machine, so it is set aside.
+without_wine_desktop() {
+  python3 - "$work/out" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1], encoding="utf-8"))
+for lists in doc["changes"].values():
+    for part in ("added", "removed"):
+        lists[part] = [i for i in lists[part]
+                       if not (i.get("kind") == "Proc" and i["path"].lower().endswith("\\explorer.exe"))]
+json.dump(doc, open(sys.argv[1], "w", encoding="utf-8"))
+PY
+}
+"$wine" "$cli" report --diff --json >"$work/out" 2>"$work/err"
+without_wine_desktop || fail "report --diff --json right after a report: $(cat "$work/err")"
+python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); sys.exit(any(any(l.values()) for l in d["changes"].values()))' \
+  "$work/out" || fail "report --diff right after a report found changes: $(cat "$work/out")"
 printf 'the program a new Run value starts' >"$host_temp/sentrel-report-diff.exe"
 "$wine" reg add "$run_key" /v "$diff_value" /t REG_SZ /d "$temp\sentrel-report-diff.exe" /f >/dev/null 2>&1 ||
   fail "cannot add the second Run value"
 printf 'harmless startup file of the report test, changed' >"$host_startup/sentrel-report-startup.exe"
 run 1 report --diff
-contains "  added    HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run\$diff_value = $temp\sentrel-report-diff.exe" \
+contains "  added    HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run\\$diff_value = $temp\sentrel-report-diff.exe" \
   "the new Run value"
 cp "$work/out" "$work/diff.txt"
 run 1 report --diff --json
 valid_json "report --diff --json"
+without_wine_desktop
 python3 - "$work/out" "$temp" "$startup" "$diff_value" \
   "$(printf 'harmless startup file of the report test' | md5sum | cut -d' ' -f1)" \
   "$(md5sum "$host_startup/sentrel-report-startup.exe" | cut -d' ' -f1)" \
