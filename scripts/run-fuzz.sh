@@ -5,14 +5,15 @@
 # simulated machine), from a seed corpus made of the sample database; the other half split
 # among the targets of the other files that come from outside (the update list, a partial
 # update, Quarantine.info, RegBase.rgk, the INI startup lines, the undo journal's entry files,
-# the language files applied to the windows of a simulated start), each from its seeds under
+# the language files applied to the windows of a simulated start, the report snapshot that
+# report --diff reads), each from its seeds under
 # fuzz/corpus/. Fails on a crash, a sanitizer report, a time-out or memory running out.
 # Usage: scripts/run-fuzz.sh [seconds in all, default 90]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-90}
 build="$here/build/fuzz"
-targets=(update_list partial_update quarantine_list startup_base ini_lines journal language)
+targets=(update_list partial_update quarantine_list startup_base ini_lines journal language snapshot)
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSENTREL_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j 2 --target database_fuzzer "${targets[@]/%/_fuzzer}"

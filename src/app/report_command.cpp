@@ -6,6 +6,8 @@
 #include "engine/app.h"
 #include "engine/running_programs.h"
 #include "report/full_report.h"
+#include "report/machine_snapshot.h"
+#include "report/snapshot_diff.h"
 #include "scan/scan_view.h"
 #include "sysinfo/startup_entries.h"
 
@@ -21,6 +23,9 @@ struct ReportArguments {
   ReportOptions options;
   std::optional<std::string> output;
   bool json = false;
+  bool diff = false;
+  // The snapshot --diff compares with, when one is named.
+  std::optional<std::string> diffWith;
 };
 
 std::optional<ReportArguments> ParseArguments(std::span<const std::string> args) {
@@ -38,10 +43,20 @@ std::optional<ReportArguments> ParseArguments(std::span<const std::string> args)
       parsed.json = true;
     } else if (args[i] == "--output" && i + 1 < args.size()) {
       parsed.output = args[++i];
+    } else if (args[i] == "--diff") {
+      parsed.diff = true;
+    } else if (parsed.diff && !parsed.diffWith && !args[i].starts_with("--")) {
+      parsed.diffWith = args[i];
     } else {
       return std::nullopt;
     }
   }
+  // A comparison writes no report, so the report's choices mean nothing to it.
+  const ReportOptions all;
+  const bool reportChoices = parsed.output || parsed.options.infectedFiles != all.infectedFiles ||
+                             parsed.options.processes != all.processes ||
+                             parsed.options.startupFiles != all.startupFiles || parsed.options.services != all.services;
+  if (parsed.diff && reportChoices) return std::nullopt;
   return parsed;
 }
 
@@ -92,12 +107,44 @@ class SectionCollector {
   std::vector<std::pair<std::string, Lines>> sections_;
 };
 
+// Compares the machine as it stands with a snapshot: 0 when nothing changed, 1 when
+// something did, 2 when the snapshot cannot be read.
+int DiffCommand(Platform& platform, const ReportArguments& parsed, std::ostream& out, std::ostream& err,
+                const InterruptRequested& interrupted) {
+  FileSystem& files = platform.GetFileSystem();
+  const std::string path = parsed.diffWith.value_or(SnapshotPathBeside(ReportLogPath(files)));
+  SnapshotReadResult before = ReadSnapshotFile(files, path);
+  if (!before.snapshot) {
+    err << "sentrel-cli: " << before.error << '\n';
+    return exit_code::kReportedError;
+  }
+  UnattendedPrompter prompter;
+  App app(platform, prompter);
+  app.SetMessagePump([&app, &interrupted] {
+    if (interrupted && interrupted()) app.abortRequested = true;
+  });
+  const Snapshot now = TakeMachineSnapshot(app);
+  app.SetMessagePump(nullptr);
+  if (interrupted && interrupted()) {
+    err << "sentrel-cli: stopped by Ctrl+C before the machine was read whole; nothing compared\n";
+    return exit_code::kInterrupted;
+  }
+  const SnapshotDiff diff = DiffSnapshots(*before.snapshot, now);
+  if (parsed.json) {
+    WriteDiffJson(diff, path, *before.snapshot, out);
+  } else {
+    WriteDiffText(diff, path, *before.snapshot, out);
+  }
+  return diff.changes.empty() ? exit_code::kOk : exit_code::kFound;
+}
+
 }  // namespace
 
 int ReportCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err,
                   const InterruptRequested& interrupted) {
   std::optional<ReportArguments> parsed = ParseArguments(args);
   if (!parsed) return exit_code::kUsage;
+  if (parsed->diff) return DiffCommand(platform, *parsed, out, err, interrupted);
   UnattendedPrompter prompter;
   App app(platform, prompter);
   FileSystem& files = platform.GetFileSystem();
@@ -120,16 +167,25 @@ int ReportCommand(Platform& platform, std::span<const std::string> args, std::os
     app.reportInProgress = false;
   });
   ConsoleReportHost host(app);
+  // The window's startup list is filled whatever the report's parts, and the index lists
+  // its values as RegRun lines; without the startup part the console reads them here,
+  // outside the report, so the detail part and the snapshot hold them as the window's do.
+  if (!parsed->options.startupFiles) RefreshStartupRecords(app);
   const std::string path = parsed->output.value_or(ReportLogPath(files));
   SectionCollector sections;
   ReportLineObserver observer;
   if (parsed->json)
     observer = [&sections](std::string_view section, std::string_view line) { sections.Add(section, line); };
-  const ReportBuildStatus status = BuildFullReport(app, host, parsed->options, path, observer);
+  bool snapshotWritten = false;
+  const ReportBuildStatus status = BuildFullReport(app, host, parsed->options, path, observer, &snapshotWritten);
   app.SetMessagePump(nullptr);
   if (status == ReportBuildStatus::kFailed) {
     err << "sentrel-cli: cannot write the report " << path << "; a report that was there before is left as it was\n";
     return exit_code::kReportedError;
+  }
+  if (status == ReportBuildStatus::kWritten && !snapshotWritten) {
+    err << "sentrel-cli: the report is written, but not its snapshot " << SnapshotPathBeside(path)
+        << "; report --diff still compares with the one before\n";
   }
   if (parsed->json) {
     sections.WriteJson(path, status, out);

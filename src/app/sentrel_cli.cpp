@@ -68,9 +68,12 @@ constexpr sentrel::ToolCommand kCommands[] = {
      "quick scan, then remove every alert (--quarantine stores them first and keeps what it cannot store; exit 0 "
      "clean, 1 found, 2 error, 3 found and not all removed, 130 stopped by Ctrl+C)",
      StoppableOnThisMachine<sentrel::FixCommand>},
-    {"report", "[--no-scan] [--no-processes] [--no-startup] [--no-services] [--output <file>] [--json]",
-     "write the full report log (Information.txt beside the program unless --output names a file; exit 0 written, 2 "
-     "error, 130 stopped by Ctrl+C)",
+    {"report",
+     "[--no-scan] [--no-processes] [--no-startup] [--no-services] [--output <file>] [--json] | --diff [<old.json>] "
+     "[--json]",
+     "write the full report log (Information.txt beside the program unless --output names a file, with Snapshot.json "
+     "beside it; exit 0 written, 2 error, 130 stopped by Ctrl+C); --diff compares the machine with the last snapshot "
+     "or the one named (exit 0 nothing changed, 1 changed, 2 error)",
      StoppableOnThisMachine<sentrel::ReportCommand>},
     {"quarantine", "list|add <file>|restore <path>|remove <path>|clear [--json]",
      "the quarantine: list, store a file by hand, restore, forget or empty (exit 0 done, 2 error)",

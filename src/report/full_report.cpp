@@ -3,6 +3,7 @@
 #include "core/version.h"
 #include "paths/file_info.h"
 #include "paths/system_folders.h"
+#include "report/machine_snapshot.h"
 #include "report/report_lists.h"
 #include "scan/quick_scan.h"
 #include "scan/scan_context.h"
@@ -152,7 +153,8 @@ void WriteFullReport(ScanContext& app, ReportHost& host, const ReportOptions& op
 }
 
 ReportBuildStatus BuildFullReport(ScanContext& app, ReportHost& host, const ReportOptions& options,
-                                  const std::string& path, const ReportLineObserver& observer) {
+                                  const std::string& path, const ReportLineObserver& observer, bool* snapshotWritten) {
+  if (snapshotWritten != nullptr) *snapshotWritten = false;
   FileSystem& files = app.GetPlatform().GetFileSystem();
   const std::string scratch = path + ".new";
   std::unique_ptr<FileWriter> writer = files.CreateFile(scratch);
@@ -178,7 +180,10 @@ ReportBuildStatus BuildFullReport(ScanContext& app, ReportHost& host, const Repo
     files.DeleteFile(scratch);
     return ReportBuildStatus::kFailed;
   }
-  return aborted ? ReportBuildStatus::kAborted : ReportBuildStatus::kWritten;
+  if (aborted) return ReportBuildStatus::kAborted;
+  const bool snapshot = WriteSnapshotFile(files, SnapshotPathBeside(path), CollectSnapshot(app));
+  if (snapshotWritten != nullptr) *snapshotWritten = snapshot;
+  return ReportBuildStatus::kWritten;
 }
 
 std::string ReportLogPath(FileSystem& files) { return files.ProgramFolder() + "Information.txt"; }

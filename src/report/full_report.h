@@ -75,9 +75,13 @@ using ReportLineObserver = std::function<void(std::string_view section, std::str
 // Writes the whole report to path. It is written beside path first and moved over it at the
 // end, so a build that fails leaves the previous report as it was. The report-in-progress
 // flag is set while the file is written and clear afterwards, and the App's report log is
-// the file meanwhile.
+// the file meanwhile. A report written whole also leaves the machine's snapshot beside it
+// (SnapshotPathBeside), the snapshot before it kept as the previous one; snapshotWritten,
+// when given, tells whether that worked. An aborted or failed build leaves the snapshots
+// as they were, as they would no longer match the report.
 ReportBuildStatus BuildFullReport(ScanContext& app, ReportHost& host, const ReportOptions& options,
-                                  const std::string& path, const ReportLineObserver& observer = {});
+                                  const std::string& path, const ReportLineObserver& observer = {},
+                                  bool* snapshotWritten = nullptr);
 
 // Information.txt in the program folder.
 std::string ReportLogPath(FileSystem& files);

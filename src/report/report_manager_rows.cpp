@@ -1,9 +1,11 @@
 #include "report/report_manager_rows.h"
 
+#include "core/text.h"
 #include "paths/file_info.h"
 #include "paths/file_reference.h"
 #include "paths/system_folders.h"
 #include "report/report_lists.h"
+#include "report/snapshot.h"
 #include "scan/class_registration.h"
 #include "scan/scan_context.h"
 #include "sysinfo/ini_startup_lines.h"
@@ -12,6 +14,7 @@
 #include "sysinfo/startup_base.h"
 
 #include <exception>
+#include <set>
 
 namespace sentrel {
 namespace {
@@ -92,6 +95,33 @@ std::vector<ReportManagerRow> CollectReportManagerRows(ScanContext& app) {
     rows.AddResolved(report_row::kSystemIni, IniStartupRows(platform.GetFileSystem(), kSystemIniName), false, false);
   });
   return rows.Take();
+}
+
+void MarkRowsNewSince(const Snapshot& snapshot, std::vector<ReportManagerRow>& rows) {
+  // Each kind's names in lower case, as Windows compares paths, keys and data.
+  auto names = [&snapshot](SnapshotKind kind, size_t first, size_t second) -> std::optional<std::set<std::string>> {
+    const auto& records = snapshot.Of(kind);
+    if (!records) return std::nullopt;
+    std::set<std::string> set;
+    for (const SnapshotRecord& record : *records) {
+      std::string name = ToLower1252(record.fields.at(first));
+      if (second != first) name += '\x1f' + ToLower1252(record.fields.at(second));
+      set.insert(std::move(name));
+    }
+    return set;
+  };
+  const auto processes = names(SnapshotKind::kProcesses, 0, 0);
+  const auto values = names(SnapshotKind::kStartupValues, 0, 2);
+  const auto files = names(SnapshotKind::kFiles, 1, 1);
+  for (ReportManagerRow& row : rows) {
+    if (row.id == report_row::kProcess) {
+      row.newSinceSnapshot = processes && !processes->contains(ToLower1252(row.fileName));
+    } else if (row.id == report_row::kRegistryStartup) {
+      row.newSinceSnapshot = values && !values->contains(ToLower1252(row.key) + '\x1f' + ToLower1252(row.fileName));
+    } else {
+      row.newSinceSnapshot = files && !files->contains(ToLower1252(row.fileName));
+    }
+  }
 }
 
 }  // namespace sentrel

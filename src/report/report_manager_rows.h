@@ -9,6 +9,7 @@
 namespace sentrel {
 
 class ScanContext;
+struct Snapshot;
 
 // The row IDs, which choose the commands a row offers.
 namespace report_row {
@@ -27,6 +28,8 @@ struct ReportManagerRow {
   std::string size;
   // The registry key a startup value is under, ended by a backslash; empty for the others.
   std::string key;
+  // Not in the snapshot the last full report left (MarkRowsNewSince).
+  bool newSinceSnapshot = false;
 };
 
 // In source order: running processes whose file is there, class registration files, the
@@ -36,5 +39,10 @@ struct ReportManagerRow {
 // way, and its windows kept alive. An error ends the source it happened in; the rows of the
 // others are still there.
 std::vector<ReportManagerRow> CollectReportManagerRows(ScanContext& app);
+
+// Marks each row whose item the snapshot does not hold: a process not running then, a
+// startup value (key and data) not set then, a file of the other kinds not among its files.
+// A kind the snapshot does not hold marks nothing.
+void MarkRowsNewSince(const Snapshot& snapshot, std::vector<ReportManagerRow>& rows);
 
 }  // namespace sentrel

@@ -66,6 +66,11 @@ inline constexpr std::string_view kDeleteFilesQuestion = "Do you want to delete 
 inline constexpr std::string_view kDeleteFileQuestion = "Do you want to delete selected file?";
 inline std::string CannotDeleteFile(std::string_view path) { return "Cannot delete file " + std::string(path) + "."; }
 
+// Report manager (TFormR): the legend of the rows new since the last full report.
+inline constexpr std::string_view kNewRowMark = "New";
+inline constexpr std::string_view kNewRowsColumn = "Since report";
+inline constexpr std::string_view kNewRowsLegend = "Rows marked New, in green, were not there at the last full report.";
+
 // Quarantine Manager (TForm9).
 inline constexpr std::string_view kAddTaskDialogTitle = "Add task into Quaranteen";
 inline constexpr std::string_view kAllFilesFilter = "All files (*.*)|*.*";

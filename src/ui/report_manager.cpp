@@ -4,7 +4,9 @@
 #include "core/text.h"
 #include "engine/app.h"
 #include "paths/file_info.h"
+#include "report/full_report.h"
 #include "report/report_manager_rows.h"
+#include "report/snapshot.h"
 #include "sysinfo/process_list.h"
 #include "sysinfo/startup_entries.h"
 #include "ui/button_designs.h"
@@ -24,6 +26,11 @@ namespace {
 constexpr int kFileNameColumn = 0;
 constexpr int kSizeColumn = 1;
 constexpr int kKeyColumn = 2;
+constexpr int kNewColumn = 3;
+
+// The background of a row new since the last report: light, so the red and blue texts of
+// the rows sized 0 stay readable on it.
+constexpr Color kColorNewRow = 0xC8F0C8;
 
 // The elapsed count after which a file that keeps coming back is given up.
 constexpr double kForcedDeleteBound = 4.0;
@@ -41,6 +48,7 @@ TFormR::TFormR(App& app, ListView* serviceList, Form* logOptimizer)
   list.AddColumn("FileName", 400);
   list.AddColumn("File Size", 70);
   list.AddColumn("Key", 400);
+  list.AddColumn(std::string(fixed_text::kNewRowsColumn), 80);
   list.SetBounds({0, 0, 700, 340});
   list.onSelectItem = [this](int index, bool selected) { List1SelectItem(index, selected); };
   // The checked rows choose the menu when a check mark changes; a click that selects a row
@@ -50,6 +58,9 @@ TFormR::TFormR(App& app, ListView* serviceList, Form* logOptimizer)
   list.onItemColors = [this](int index) {
     const ListItem& row = List().Item(index);
     ItemColors colors;
+    if (row.subItems.size() > kNewColumn && row.subItems[kNewColumn] == fixed_text::kNewRowMark) {
+      colors.background = kColorNewRow;
+    }
     if (row.checked) colors.background = kColorYellow;
     if (row.subItems.size() > kSizeColumn && row.subItems[kSizeColumn] == "0") {
       colors.text =
@@ -76,6 +87,8 @@ TFormR::TFormR(App& app, ListView* serviceList, Form* logOptimizer)
   list.SetPopupMenu(&pop1);
 
   Add<Timer>("Timer1", 10).onTimer = [this] { Timer1Timer(); };
+  // Created last, so a language file's captions for the controls before it keep their places.
+  Add<Label>("LegendLabel", std::string(fixed_text::kNewRowsLegend)).SetBounds({264, 346, 272, 30});
   onShow = [this] { FormShow(); };
 }
 
@@ -93,10 +106,17 @@ void TFormR::Timer1Timer() { elapsed += 0.01; }
 void TFormR::DisplayFullLogFile() {
   ListView& list = List();
   list.Clear();
-  for (ReportManagerRow& row : CollectReportManagerRows(app_)) {
+  std::vector<ReportManagerRow> rows = CollectReportManagerRows(app_);
+  // The snapshot the last full report left beside its log; a missing or unreadable one
+  // marks nothing.
+  FileSystem& files = app_.GetPlatform().GetFileSystem();
+  const SnapshotReadResult last = ReadSnapshotFile(files, SnapshotPathBeside(ReportLogPath(files)));
+  if (last.snapshot) MarkRowsNewSince(*last.snapshot, rows);
+  for (ReportManagerRow& row : rows) {
     ListItem item;
     item.caption = std::move(row.id);
-    item.subItems = {std::move(row.fileName), std::move(row.size), std::move(row.key)};
+    item.subItems = {std::move(row.fileName), std::move(row.size), std::move(row.key),
+                     row.newSinceSnapshot ? std::string(fixed_text::kNewRowMark) : std::string()};
     list.AddItem(std::move(item));
   }
 }

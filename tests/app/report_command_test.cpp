@@ -1,11 +1,14 @@
 // The console's full report log: the same report as the window's, where it is written, its
-// parts as JSON, and the errors that leave an earlier report as it was.
+// parts as JSON, and the errors that leave an earlier report as it was; the snapshot it
+// leaves, and the comparison of the machine with it.
 #include "app/report_command.h"
 
 #include "core/exit_codes.h"
+#include "crypto/md5.h"
 #include "platform/sim/sim_machine.h"
 #include "support/machine_checks.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -93,6 +96,86 @@ TEST_F(ReportCommandTest, CtrlCStopsTheReportWhichStillEnds) {
   const std::string report = Report(beside_);
   EXPECT_EQ(report.find("Detail report"), std::string::npos);
   EXPECT_TRUE(report.ends_with("\r\nFinished...\r\n"));
+}
+
+TEST_F(ReportCommandTest, DiffShowsANewRunValueAndAChangedFileSinceTheLastReport) {
+  auto& files = machine_.Files();
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  files.PutFile(files.ProgramFolder() + "RegBase.rgk", "1\r\n1\r\n" + run + "\r\nuser\r\n");
+  ASSERT_TRUE(machine_.RegistryTree().LoadRegText("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" + run +
+                                                  "]\n\"tray\"=\"C:\\\\Programs\\\\tray.exe\"\n"));
+  const std::string snapshot = files.ProgramFolder() + "Snapshot.json";
+  const std::string previous = files.ProgramFolder() + "Snapshot.previous.json";
+
+  EXPECT_EQ(Run({"--diff"}), exit_code::kReportedError) << "no report yet, so no snapshot";
+  EXPECT_EQ(err_.str(), "sentrel-cli: no snapshot " + snapshot + "\n");
+
+  // Without its startup part the report still lists the Run values' files, as the window's
+  // does, so the snapshot compares equal with the machine.
+  ASSERT_EQ(Run({"--no-scan", "--no-startup"}), exit_code::kOk);
+  EXPECT_NE(Report(beside_).find("\r\nRegRun c:\\programs\\tray.exe["), std::string::npos) << Report(beside_);
+  EXPECT_TRUE(files.FileLength(snapshot));
+  EXPECT_FALSE(files.FileLength(previous));
+  EXPECT_EQ(Run({"--diff"}), exit_code::kOk) << out_.str();
+  EXPECT_TRUE(out_.str().ends_with("\nNothing changed.\n")) << out_.str();
+
+  const std::string trayBefore = "tray program body here";
+  const std::string trayAfter = "tray program body, patched";
+  const std::string dropper = "dropper body";
+  files.PutFile("C:\\Programs\\tray.exe", trayAfter);
+  files.PutFile("C:\\Temp\\dropper.exe", dropper);
+  ASSERT_TRUE(machine_.RegistryTree().LoadRegText("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" + run +
+                                                  "]\n\"dropper\"=\"C:\\\\Temp\\\\dropper.exe\"\n"));
+  EXPECT_EQ(Run({"--diff"}), exit_code::kFound);
+  EXPECT_EQ(out_.str(), "Compared with the snapshot " + snapshot +
+                            " of 6/1/2024 9:05:07 AM\n"
+                            "\n"
+                            "Startup values: 1 added\n"
+                            "  added    HKEY_CURRENT_USER\\" +
+                            run +
+                            "\\dropper = C:\\Temp\\dropper.exe\n"
+                            "\n"
+                            "Files: 1 added, 2 changed\n"
+                            "  added    RegRun c:\\temp\\dropper.exe [" +
+                            Md5Hex(dropper) +
+                            "] [12]\n"
+                            "  changed  Proc C:\\Programs\\tray.exe: md5 " +
+                            Md5Hex(trayBefore) + " -> " + Md5Hex(trayAfter) +
+                            ", size 22 -> 26\n"
+                            "  changed  RegRun c:\\programs\\tray.exe: md5 " +
+                            Md5Hex(trayBefore) + " -> " + Md5Hex(trayAfter) +
+                            ", size 22 -> 26\n"
+                            "\n"
+                            "4 changes.\n");
+  EXPECT_EQ(Run({"--diff", "--json"}), exit_code::kFound);
+  EXPECT_NE(out_.str().find("\"startupValues\": {\"added\": [{\"key\": \"HKEY_CURRENT_USER\\\\Software"),
+            std::string::npos)
+      << out_.str();
+
+  // The next report's snapshot is the one compared with; the one before it is kept.
+  ASSERT_EQ(Run({"--no-scan"}), exit_code::kOk);
+  EXPECT_TRUE(files.FileLength(previous));
+  EXPECT_EQ(Run({"--diff"}), exit_code::kOk);
+  EXPECT_EQ(Run({"--diff", "--json", previous}), exit_code::kFound);
+  EXPECT_NE(out_.str().find("\"changed\": true"), std::string::npos);
+}
+
+TEST_F(ReportCommandTest, DiffWithASnapshotThatIsNotOneIsAnErrorOfOneLine) {
+  machine_.Files().PutFile("C:\\old.json", "{\"format\": \"sentrel-snapshot\", \"version\": 1,");
+  EXPECT_EQ(Run({"--diff", "C:\\old.json"}), exit_code::kReportedError);
+  EXPECT_TRUE(err_.str().starts_with("sentrel-cli: C:\\old.json: not JSON: ")) << err_.str();
+  const std::string error = err_.str();
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1);
+  EXPECT_EQ(out_.str(), "");
+  // A partial snapshot is never compared: a failed report leaves none behind.
+  machine_.Files().PutFile(beside_, "the earlier report\r\n");
+  machine_.Files().LockFile(beside_);
+  EXPECT_EQ(Run({"--no-scan"}), exit_code::kReportedError);
+  machine_.Files().UnlockFile(beside_);
+  EXPECT_FALSE(machine_.Files().FileLength(machine_.Files().ProgramFolder() + "Snapshot.json"));
+  // A comparison writes no report, so the report's choices are refused with it.
+  EXPECT_EQ(Run({"--diff", "--no-scan"}), exit_code::kUsage);
+  EXPECT_EQ(Run({"--diff", "--output", "C:\\r.txt"}), exit_code::kUsage);
 }
 
 }  // namespace

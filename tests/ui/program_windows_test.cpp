@@ -626,7 +626,8 @@ TEST_F(ProgramWindowsTest, EveryWindowKeepsTheCreationOrderOfItsControls) {
       {windows_.ReportManager(),
        {"xpButton1=Refresh", "xpButton2=Delete selected", "xpButton3=Save full report log", "Deletefiles1=Delete files",
         "Terminateprocess1=Terminate proceses", "Deleteprocess1=Delete proceses", "MenuItem1=Delete values",
-        "MenuItem2=Delete files", "MenuItem4=Terminate service", "MenuItem5=Delete file"}},
+        "MenuItem2=Delete files", "MenuItem4=Terminate service", "MenuItem5=Delete file",
+        "LegendLabel=Rows marked New, in green, were not there at the last full report."}},
   };
   for (const Pin& pin : pins) {
     EXPECT_EQ(TranslatableControls(pin.form), pin.translatable) << pin.form.DesignName();

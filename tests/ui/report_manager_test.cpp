@@ -4,6 +4,7 @@
 
 #include "engine/app.h"
 #include "platform/sim/sim_machine.h"
+#include "report/snapshot.h"
 #include "ui/controls.h"
 #include "ui/pump_script.h"
 #include "ui/service_list_view.h"
@@ -163,6 +164,41 @@ TEST_F(ReportManagerTest, RowColours) {
     EXPECT_EQ(colors.text, c.text) << c.row;
     EXPECT_EQ(colors.background, c.background) << c.row;
   }
+}
+
+// Rows whose item the last report's snapshot does not hold are marked New and drawn green;
+// without a snapshot, or for a kind the snapshot lacks, nothing is marked.
+TEST_F(ReportManagerTest, RowsNewSinceTheLastReportAreMarkedWithALegend) {
+  auto marks = [this] {
+    std::vector<std::string> marked;
+    for (const ListItem& item : List().Items()) marked.push_back(item.caption + " " + item.subItems.at(3));
+    return marked;
+  };
+  form_.Show();
+  EXPECT_EQ(marks(), (std::vector<std::string>{"Proc ", "Proc ", "Proc ", "RegStartup ", "RegStartup ", "Service "}));
+
+  Snapshot snapshot;
+  snapshot.created = "5/1/2024 8:00:00 AM";
+  snapshot.Of(SnapshotKind::kProcesses) = {{{kProgramA}}, {{"c:\\p\\SVC.exe"}}};
+  snapshot.Of(SnapshotKind::kStartupValues) = {{{kRunKey, "a", kProgramA}}, {{kRunKey, "b", "C:\\P\\b.exe"}}};
+  snapshot.Of(SnapshotKind::kFiles) = {{{"Service", kService, "d41d8cd98f00b204e9800998ecf8427e", "0"}}};
+  FileSystem& files = machine_.GetFileSystem();
+  ASSERT_TRUE(WriteSnapshotFile(files, files.ProgramFolder() + "Snapshot.json", snapshot));
+  form_.xpButton1Click();
+  EXPECT_EQ(marks(),
+            (std::vector<std::string>{"Proc ", "Proc New", "Proc ", "RegStartup New", "RegStartup ", "Service "}));
+  const ItemColors fresh = List().ColorsOf(1);
+  ASSERT_TRUE(fresh.background.has_value());
+  EXPECT_NE(*fresh.background, kColorYellow);
+  EXPECT_EQ(List().ColorsOf(0).background, std::nullopt);
+  EXPECT_EQ(List().ColorsOf(3).text, kColorBlue) << "the size colour stays on a new row";
+  List().SetItemChecked(1, true);
+  EXPECT_EQ(List().ColorsOf(1).background, kColorYellow) << "a check shows over the mark";
+
+  snapshot.Of(SnapshotKind::kProcesses).reset();
+  ASSERT_TRUE(WriteSnapshotFile(files, files.ProgramFolder() + "Snapshot.json", snapshot));
+  form_.xpButton1Click();
+  EXPECT_EQ(marks()[1], "Proc ");
 }
 
 TEST_F(ReportManagerTest, ThePopupMenuFollowsTheSelectionAndTheCheckedRows) {

@@ -3,7 +3,8 @@
 # own: a running program that a Run value starts, a program the database names (which the
 # report's scan ends), a file in the user's Startup folder, a "load" line in Win.ini and a
 # service. The report is checked part by part, the file against the JSON lines, and the
-# short form with every part cleared. What the test puts into the prefix is taken out again.
+# short form with every part cleared; then the snapshot a report leaves, and report --diff
+# after a new Run value and a changed file. What the test puts into the prefix is taken out again.
 # Usage: cli_report_test.sh <wine-run.sh> <sentrel-cli.exe> <sentrel-db.exe> <sleeper.exe> <service.exe> <prefix> <scratch>
 set -u
 wine=$1 cli_built=$2 db=$3 sleeper=$4 service_exe=$5 prefix=$6 work=$7
@@ -17,16 +18,18 @@ cli=$work/prog/sentrel-cli.exe
 read_prefix_folders || exit 1
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 run_value="SentrelReportTest$$"
+diff_value="SentrelDiffTest$$"
 service_name="SentrelReportSvc$$"
 tray_pid=
 cp "$host_windir/win.ini" "$work/win.ini.saved" 2>/dev/null || : >"$work/win.ini.saved"
 cleanup() {
   [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null
   "$wine" reg delete "$run_key" /v "$run_value" /f >/dev/null 2>&1
+  "$wine" reg delete "$run_key" /v "$diff_value" /f >/dev/null 2>&1
   "$wine" sc delete "$service_name" >/dev/null 2>&1
   cp "$work/win.ini.saved" "$host_windir/win.ini"
   rm -f "$host_temp/sentrel-report-tray.exe" "$host_temp/sentrel-report-dropper.exe" \
-        "$host_startup/sentrel-report-startup.exe"
+        "$host_startup/sentrel-report-startup.exe" "$host_temp/sentrel-report-diff.exe"
 }
 trap cleanup EXIT
 
@@ -144,6 +147,79 @@ if not ok:
     print("short form: %r" % lines)
 sys.exit(0 if ok else 1)
 PY
+
+# The snapshot beside the report, and the machine compared with it: nothing changed at
+# first; then a new Run value and a changed Startup folder file, and exactly those are named.
+[ -f "$work/Snapshot.json" ] || fail "no Snapshot.json beside the report written with --output"
+run 0 report --no-scan
+[ -f "$work/prog/Snapshot.previous.json" ] || fail "the short form's snapshot is not kept as the previous one"
+python3 -m json.tool "$work/prog/Snapshot.json" >/dev/null 2>&1 || fail "Snapshot.json beside Information.txt is not JSON"
+# Wine starts its desktop process (explorer.exe) on demand while a run reads the Startup
+# folder, after the index has listed the processes, and keeps it a while: whether its Proc
+# line is in a snapshot depends on the run before, not on the machine, so it is set aside.
+without_wine_desktop() {
+  python3 - "$work/out" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1], encoding="utf-8"))
+for lists in doc["changes"].values():
+    for part in ("added", "removed"):
+        lists[part] = [i for i in lists[part]
+                       if not (i.get("kind") == "Proc" and i["path"].lower().endswith("\\explorer.exe"))]
+json.dump(doc, open(sys.argv[1], "w", encoding="utf-8"))
+PY
+}
+"$wine" "$cli" report --diff --json >"$work/out" 2>"$work/err"
+without_wine_desktop || fail "report --diff --json right after a report: $(cat "$work/err")"
+python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); sys.exit(any(any(l.values()) for l in d["changes"].values()))' \
+  "$work/out" || fail "report --diff right after a report found changes: $(cat "$work/out")"
+printf 'the program a new Run value starts' >"$host_temp/sentrel-report-diff.exe"
+"$wine" reg add "$run_key" /v "$diff_value" /t REG_SZ /d "$temp\sentrel-report-diff.exe" /f >/dev/null 2>&1 ||
+  fail "cannot add the second Run value"
+printf 'harmless startup file of the report test, changed' >"$host_startup/sentrel-report-startup.exe"
+run 1 report --diff
+contains "  added    HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run\\$diff_value = $temp\sentrel-report-diff.exe" \
+  "the new Run value"
+cp "$work/out" "$work/diff.txt"
+run 1 report --diff --json
+valid_json "report --diff --json"
+without_wine_desktop
+python3 - "$work/out" "$temp" "$startup" "$diff_value" \
+  "$(printf 'harmless startup file of the report test' | md5sum | cut -d' ' -f1)" \
+  "$(md5sum "$host_startup/sentrel-report-startup.exe" | cut -d' ' -f1)" \
+  "$(md5sum "$host_temp/sentrel-report-diff.exe" | cut -d' ' -f1)" <<'PY' || fail "report --diff: $(cat "$work/diff.txt")"
+import json, sys
+doc = json.load(open(sys.argv[1], encoding="utf-8"))
+temp, startup, value, old_md5, new_md5, diff_md5 = sys.argv[2:8]
+low = str.lower
+problems = []
+def check(ok, what):
+    if not ok:
+        problems.append(what)
+check(doc["changed"] is True and doc["notCompared"] == [], "changed, every kind compared")
+c = doc["changes"]
+for kind, lists in c.items():
+    if kind not in ("startupValues", "files"):
+        check(lists == {"added": [], "removed": [], "changed": []}, "nothing else changed: %s %r" % (kind, lists))
+sv = c["startupValues"]
+check(sv["removed"] == [] and sv["changed"] == [] and
+      sv["added"] == [{"key": "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\",
+                       "name": value, "data": temp + "\\sentrel-report-diff.exe"}], "the new Run value: %r" % sv)
+f = c["files"]
+check(f["removed"] == [], "no file removed: %r" % f["removed"])
+check(len(f["added"]) == 1 and f["added"][0]["kind"] == "RegRun" and
+      low(f["added"][0]["path"]) == low(temp + "\\sentrel-report-diff.exe") and f["added"][0]["md5"] == diff_md5,
+      "the new value's file: %r" % f["added"])
+check(len(f["changed"]) == 1 and f["changed"][0]["old"]["kind"] == "Startup" and
+      low(f["changed"][0]["new"]["path"]) == low(startup + "\\sentrel-report-startup.exe") and
+      f["changed"][0]["old"]["md5"] == old_md5 and f["changed"][0]["new"]["md5"] == new_md5,
+      "the changed Startup file with both digests: %r" % f["changed"])
+for p in problems:
+    print("diff: " + p)
+sys.exit(1 if problems else 0)
+PY
+printf '{"format": "sentrel-snapshot", "version": 1, "created": ' >"$work/bad.json"
+run 2 report --diff "$(windows_path "$work/bad.json")"
+[ "$(wc -l <"$work/err")" -eq 1 ] && grep -qF "not JSON" "$work/err" || fail "a bad snapshot: $(cat "$work/err")"
 
 run 2 report --output
 [ "$failures" -eq 0 ] && echo "cli report: all passed"

@@ -845,6 +845,19 @@ void Probe::ReportManager() {
   const std::string victimProgram = folder + "\\probe-victim.exe";
   ::CopyFileA(ownPath_.c_str(), victimProgram.c_str(), FALSE);
   Started victim = Start(victimProgram, "--sleep");
+  // The snapshot of a report from before the program started and before anything of the
+  // probe but the Run value: the program's row is new since then, the value's is not.
+  auto json = [](std::string text) {
+    std::string out;
+    for (char c : text) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return "\"" + out + "\"";
+  };
+  Check(WriteWholeFile(folder + "\\Snapshot.json",
+                       "{\"format\": \"sentrel-snapshot\", \"version\": 1, \"created\": \"the probe's report\",\n"
+                       "\"processes\": [],\n\"startupValues\": [{\"key\": " +
+                           json(std::string("HKEY_CURRENT_USER\\") + kRunKey + "\\") +
+                           ", \"name\": \"SentrelReportValue\", \"data\": " + json(valueData) + "}]}\n"),
+        "the last report's snapshot");
 
   // The contract suite's service program, registered and started for the run.
   const char* serviceVariable = std::getenv("SENTREL_PROBE_SERVICE");
@@ -887,6 +900,17 @@ void Probe::ReportManager() {
     Check(RowOf(list, "Startup", victimFile) >= 0 && RowOf(list, "Startup", lockedFile) >= 0,
           "the Startup folder's files");
     Check(serviceProgram.empty() || RowOf(list, "Service", serviceProgram) >= 0, "the service's program");
+    auto since = [&](int row) {
+      const auto rows = ListViewRows(list);
+      return row >= 0 && row < static_cast<int>(rows.size()) && rows[row].size() > 4 ? rows[row][4] : "<none>";
+    };
+    Check(since(processRow) == "New", "the program started since the last report is marked New: " + since(processRow));
+    Check(since(RowOf(list, "RegStartup", valueData)).empty(),
+          "the Run value that was there is not: " + since(RowOf(list, "RegStartup", valueData)));
+    bool legend = false;
+    for (HWND label : Children(form, "Static", true))
+      legend = legend || ContainsNoCase(TextOf(label), "at the last full report");
+    Check(legend, "the legend says what New means");
     Shot(form, "20-report-manager");
 
     SetListViewChecked(list, processRow, true);
