@@ -80,7 +80,7 @@ void TfrmMain::BuildServicesTab(PageControl& pages) {
   list.AddColumn("Name", 130);
   list.AddColumn("Path", 280);
   list.AddColumn("Status", 60);
-  list.AddColumn("StartupType", 80);  // the header's own text needs more than 70
+  list.AddColumn("StartupType", 85);  // the header's own text needs more than 70
   list.SetImages(&Get<ImageList>("ImageList1"));
   list.SetBounds({8, 68, 608, 310});
   list.onSelectItem = [this](int, bool) { ListView2SelectItem(); };
