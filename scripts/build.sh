@@ -6,6 +6,8 @@
 #   win32   the Windows i686 build, compiled only
 #   bench   the native Release build with the benchmarks
 # Usage: scripts/build.sh [native] [asan] [win64] [win32] [bench]   (default: native win64)
+# A build may name the targets to make, after a colon, so a job builds only what it runs:
+#   scripts/build.sh native:sentrel-db,sample_database win64:sentrel,sentrel-cli
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -16,11 +18,20 @@ configure_and_build() {
   local name=$1; shift
   local folder="$here/build/$name"
   cmake -S "$here" -B "$folder" -G Ninja "$@" >/dev/null
-  cmake --build "$folder" -j "$jobs"
+  if [ -z "$only" ]; then
+    cmake --build "$folder" -j "$jobs"
+    return
+  fi
+  local targets=()
+  IFS=, read -r -a targets <<<"$only"
+  cmake --build "$folder" -j "$jobs" --target "${targets[@]}"
 }
 
-for build in "${builds[@]}"; do
-  echo "== build $build"
+for request in "${builds[@]}"; do
+  build=${request%%:*}
+  only=""
+  [ "$build" != "$request" ] && only=${request#*:}
+  echo "== build $request"
   case "$build" in
     native) configure_and_build native -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
     asan) configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DSENTREL_SANITIZE=ON ;;

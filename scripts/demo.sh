@@ -4,7 +4,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$here/scripts/setup.sh"
-"$here/scripts/build.sh" native win64
+# Only what the demo runs: the maintainer's tool and the packed sample database natively,
+# the two programs, the Windows sentrel-db and the harmless demo program, not the tests.
+"$here/scripts/build.sh" native:sentrel-db,sample_database win64:sentrel,sentrel-cli,sentrel-db,contract_sleeper
 
 echo "== sentrel-cli.exe under Wine"
 "$here/scripts/wine-run.sh" "$here/build/win64/src/app/sentrel-cli.exe" --version

@@ -10,6 +10,7 @@ packages=(
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine64 fonts-wine xvfb xauth x11-apps imagemagick strace
   nginx
+  python3 msitools wixl osslsigncode icoutils zip unzip
 )
 
 sudo_cmd=()

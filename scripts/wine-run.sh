@@ -7,8 +7,9 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export WINEPREFIX="${SENTREL_WINEPREFIX:-$here/build/wine-prefix}"
 export WINEDEBUG=-all
-# No Mono or Gecko download is asked for when the prefix is made.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko download is asked for when the prefix is made, and shortcuts that an
+# installer makes in the prefix become no menu entries of the host.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
 wine=/usr/lib/wine/wine64
 if [ ! -f "$WINEPREFIX/system.reg" ]; then

@@ -1,5 +1,6 @@
 #include "app/listing_commands.h"
 
+#include "app/elevation_hint.h"
 #include "core/json_text.h"
 #include "core/tool_dispatch.h"
 #include "engine/running_programs.h"
@@ -132,7 +133,8 @@ int ServicesListing(Platform& platform, std::span<const std::string> args, std::
   if (!json) return exit_code::kUsage;
   std::vector<ServiceRow> rows;
   if (!ListServiceRows(platform, nullptr, [&rows](ServiceRow row) { rows.push_back(std::move(row)); })) {
-    err << "sentrel-cli: the services cannot be listed (the service manager needs administrator rights)\n";
+    err << "sentrel-cli: the services cannot be listed (the service manager refused the list)\n";
+    HintElevation(platform, err);
     return exit_code::kReportedError;
   }
   auto column = [](const ServiceRow& row, int index) -> std::string_view {

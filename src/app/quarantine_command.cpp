@@ -1,5 +1,6 @@
 #include "app/quarantine_command.h"
 
+#include "app/elevation_hint.h"
 #include "core/json_text.h"
 #include "core/tool_dispatch.h"
 #include "remedy/quarantine_store.h"
@@ -60,7 +61,8 @@ void WriteList(const std::vector<TQFileList>& entries, bool json, std::ostream& 
 // A result that did the main work but left something behind (a restored file whose entry could not be
 // forgotten) counts as done, and is also said on the error stream, where a script that keeps only errors
 // sees it.
-int Report(const QuarantineArguments& args, QuarantineResult result, std::ostream& out, std::ostream& err) {
+int Report(Platform& platform, const QuarantineArguments& args, QuarantineResult result, std::ostream& out,
+           std::ostream& err) {
   const bool ok = Succeeded(result);
   const std::string_view detail = DescribeQuarantineResult(result);
   if (args.json) {
@@ -72,6 +74,7 @@ int Report(const QuarantineArguments& args, QuarantineResult result, std::ostrea
   if (result != QuarantineResult::kDone) {
     err << "sentrel-cli: quarantine " << args.action << (args.path.empty() ? "" : " ") << args.path << ": " << detail
         << '\n';
+    HintElevation(platform, err);
   }
   return ok ? exit_code::kOk : exit_code::kError;
 }
@@ -98,12 +101,12 @@ int QuarantineCommand(Platform& platform, std::span<const std::string> args, std
     return exit_code::kOk;
   }
   if (parsed->action == "add")
-    return Report(*parsed, store.QuarantineFile(parsed->path, std::string(kHandAddedTask), ""), out, err);
+    return Report(platform, *parsed, store.QuarantineFile(parsed->path, std::string(kHandAddedTask), ""), out, err);
   if (parsed->action == "restore") {
-    return Report(*parsed, store.RestoreFile(parsed->path, OriginalFolderOf(parsed->path)), out, err);
+    return Report(platform, *parsed, store.RestoreFile(parsed->path, OriginalFolderOf(parsed->path)), out, err);
   }
-  if (parsed->action == "remove") return Report(*parsed, store.RemoveQuarantineEntry(parsed->path), out, err);
-  return Report(*parsed, store.ClearQuarantine(), out, err);
+  if (parsed->action == "remove") return Report(platform, *parsed, store.RemoveQuarantineEntry(parsed->path), out, err);
+  return Report(platform, *parsed, store.ClearQuarantine(), out, err);
 }
 
 }  // namespace sentrel

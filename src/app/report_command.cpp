@@ -1,5 +1,6 @@
 #include "app/report_command.h"
 
+#include "app/elevation_hint.h"
 #include "core/json_text.h"
 #include "core/tool_dispatch.h"
 #include "db/signature_database.h"
@@ -181,6 +182,7 @@ int ReportCommand(Platform& platform, std::span<const std::string> args, std::os
   app.SetMessagePump(nullptr);
   if (status == ReportBuildStatus::kFailed) {
     err << "sentrel-cli: cannot write the report " << path << "; a report that was there before is left as it was\n";
+    HintElevation(platform, err);
     return exit_code::kReportedError;
   }
   if (status == ReportBuildStatus::kWritten && !snapshotWritten) {

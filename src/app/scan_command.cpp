@@ -1,5 +1,6 @@
 #include "app/scan_command.h"
 
+#include "app/elevation_hint.h"
 #include "core/json_text.h"
 #include "core/prompter.h"
 #include "core/tool_dispatch.h"
@@ -271,7 +272,9 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
   }
   if (outcome.aborted || remedies.interrupted) return exit_code::kInterrupted;
   if (!outcome.found) return exit_code::kClean;
-  return remedies.Complete() ? exit_code::kFound : exit_code::kIncomplete;
+  if (remedies.Complete()) return exit_code::kFound;
+  HintElevation(platform, err);
+  return exit_code::kIncomplete;
 }
 
 int FixCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err,

@@ -126,6 +126,11 @@ class FileSystem {
   virtual std::string ProgramPath() = 0;
   virtual bool SetCurrentFolder(const std::string& path) = 0;
 
+  // Whether a change to the disk (create, copy, delete, move, folder, attributes) has been
+  // refused for lack of rights since this object was made: the hint a console user needs
+  // to start the tool again from an elevated console.
+  virtual bool AccessWasDenied() const { return false; }
+
   // Creates or truncates the file and writes the bytes; false when any step fails.
   bool WriteFile(const std::string& path, std::string_view bytes);
   // Writes beside the file, flushes it, then moves the new file over it: a failure

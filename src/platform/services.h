@@ -66,6 +66,9 @@ class Services {
   virtual bool Stop(const std::string& keyName) = 0;
   virtual bool SetStartType(const std::string& keyName, ServiceStartType startType) = 0;
   virtual std::optional<std::string> KeyNameFromDisplayName(const std::string& displayName) = 0;
+  // Whether the service manager or a service has refused a request for lack of rights since
+  // this object was made.
+  virtual bool AccessWasDenied() const { return false; }
 };
 
 }  // namespace sentrel

@@ -23,7 +23,11 @@ constexpr const char* kImageResources[] = {"rtpm_program", "rtpm_folder",   "rtp
 
 TfrmMain::TfrmMain(App& app, ListView* mainWindowServiceList)
     : Form("TfrmMain", "Runtime & Process Manager",
-           {.clientWidth = 640, .clientHeight = 440, .position = FormPosition::kScreenCenter, .maximizeBox = false}),
+           {.clientWidth = 640,
+            .clientHeight = 440,
+            .position = FormPosition::kScreenCenter,
+            .resizable = false,
+            .maximizeBox = false}),
       app_(app),
       mainWindowServiceList_(mainWindowServiceList) {
   auto& images = Add<ImageList>("ImageList1");
@@ -45,16 +49,17 @@ void TfrmMain::BuildStartupTab(PageControl& pages) {
   Add<Label>(tab, "Label11", "Registry:").SetBounds({8, 4, 200, 16});
   auto& registry =
       Add<ListView>(tab, "ListView1", ListViewOptions{.checkBoxes = true, .rowSelect = true, .mouseOnly = true});
-  registry.AddColumn("Startup Item", 150);
-  registry.AddColumn("Command", 345);
+  // Wide enough for the "No startup program found!" row beside its image.
+  registry.AddColumn("Startup Item", 190);
+  registry.AddColumn("Command", 335);
   registry.AddColumn("Location", 60);
   registry.SetImages(&images);
   registry.SetBounds({8, 22, 608, 190});
   registry.onItemCheck = [this](int row) { ListView1MouseUp(row); };
   Add<Label>(tab, "Label12", "Startup Folder:").SetBounds({8, 218, 200, 16});
   auto& folders = Add<ListView>(tab, "ListView3", ListViewOptions{.rowSelect = true, .mouseOnly = true});
-  folders.AddColumn("Startup Item", 150);
-  folders.AddColumn("Command", 345);
+  folders.AddColumn("Startup Item", 190);
+  folders.AddColumn("Command", 335);
   folders.AddColumn("Location", 60);
   folders.SetImages(&images);
   folders.SetBounds({8, 236, 608, 142});
@@ -76,7 +81,7 @@ void TfrmMain::BuildServicesTab(PageControl& pages) {
   list.AddColumn("Name", 130);
   list.AddColumn("Path", 280);
   list.AddColumn("Status", 60);
-  list.AddColumn("StartupType", 70);
+  list.AddColumn("StartupType", 85);  // the header's own text needs more than 70
   list.SetImages(&Get<ImageList>("ImageList1"));
   list.SetBounds({8, 68, 608, 310});
   list.onSelectItem = [this](int, bool) { ListView2SelectItem(); };
@@ -102,8 +107,9 @@ void TfrmMain::BuildDriversTab(PageControl& pages) {
       .SetBounds({8, 368, 608, 30});  // two lines, as a longer caption (the German one) needs
   Add<Label>(tab, "Label8", "Keyboard Filter Driver:").SetBounds({8, 38, 200, 16});
   auto& drivers = Add<ListView>(tab, "ListView6", ListViewOptions{.rowSelect = true, .mouseOnly = true});
-  drivers.AddColumn("Name", 150);
-  drivers.AddColumn("Path", 400);
+  // Wide enough for the "No Keyboard Filter driver found!" row.
+  drivers.AddColumn("Name", 200);
+  drivers.AddColumn("Path", 385);
   drivers.SetBounds({8, 56, 608, 120});
   Add<Label>(tab, "Label9", "System.ini:").SetBounds({8, 182, 200, 16});
   auto& systemIni =

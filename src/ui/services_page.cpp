@@ -15,7 +15,7 @@ ServicesPage::ServicesPage(App& app, Form& form, Control& page) : app_(app), for
   list.AddColumn("Name", 130);
   list.AddColumn("Path", 280);
   list.AddColumn("Status", 60);
-  list.AddColumn("StartupType", 70);
+  list.AddColumn("StartupType", 85);  // the header's own text needs more than 70
   list.SetBounds({8, 8, 589, 232});
   // One row, left to right in creation order, each as wide as its longer captions need
   // (the German "Dienst neu starten" most of all).

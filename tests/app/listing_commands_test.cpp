@@ -103,7 +103,9 @@ TEST_F(ListingCommandsTest, ServicesWithTheirFailures) {
   machine_.ServiceTable().FailEnumerate(true);
   EXPECT_EQ(Run(ServicesListing, {"--json"}), exit_code::kReportedError);
   EXPECT_EQ(out_.str(), "");
-  EXPECT_NE(err_.str().find("administrator"), std::string::npos);
+  // A list that fails for another reason than rights does not send the user to an elevated console.
+  EXPECT_NE(err_.str().find("the services cannot be listed"), std::string::npos) << err_.str();
+  EXPECT_EQ(err_.str().find("elevated"), std::string::npos) << err_.str();
 }
 
 TEST_F(ListingCommandsTest, ArgumentsTheListingsDoNotTakeAreAUsageError) {

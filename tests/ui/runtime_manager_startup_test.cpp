@@ -101,6 +101,16 @@ TEST_F(TfrmMainStartupTest, EmptyListsShowTheirPlaceholderRowWithoutCheckBoxes) 
 
 // The window layer drops key presses in these lists: a space bar would otherwise toggle a
 // check mark, which disables a startup entry or an INI line at once.
+// Its lists and buttons are laid out for one size, so the window keeps it, as the main
+// window does: a fixed single border without a maximize box.
+TEST_F(TfrmMainStartupTest, WindowHasAFixedBorder) {
+  const FormFrame& frame = Create().Frame();
+  EXPECT_FALSE(frame.resizable);
+  EXPECT_FALSE(frame.maximizeBox);
+  EXPECT_TRUE(frame.minimizeBox);
+  EXPECT_EQ(frame.position, FormPosition::kScreenCenter);
+}
+
 TEST_F(TfrmMainStartupTest, EveryListButTheServiceListIsMouseOnly) {
   TfrmMain& form = Create();
   for (const char* name : {"ListView1", "ListView2", "ListView3", "ListView4", "ListView5", "ListView6"}) {

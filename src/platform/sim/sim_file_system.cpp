@@ -209,6 +209,23 @@ std::optional<fs::path> SimFileSystem::HostPath(const std::string& windowsPath) 
 
 std::string SimFileSystem::AttributeKey(const fs::path& host) const { return ToLower1252(host.string()); }
 
+bool SimFileSystem::Denied(const fs::path& host) {
+  const std::string key = AttributeKey(host);
+  for (const std::string& folder : deniedFolders_) {
+    if (key.size() > folder.size() && key.starts_with(folder) && key[folder.size()] == '/') {
+      accessDenied_ = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+void SimFileSystem::DenyChangesUnder(const std::string& folder) {
+  std::string trimmed = folder;
+  while (trimmed.size() > 3 && trimmed.back() == '\\') trimmed.pop_back();
+  if (auto host = HostPath(trimmed)) deniedFolders_.push_back(AttributeKey(*host));
+}
+
 bool SimFileSystem::IsLocked(const fs::path& host) const { return locks_.count(AttributeKey(host)) != 0; }
 
 bool SimFileSystem::IsReadOnly(const fs::path& host) const {
@@ -273,7 +290,7 @@ std::optional<uint32_t> SimFileSystem::Attributes(const std::string& path) {
 
 bool SimFileSystem::SetAttributes(const std::string& path, uint32_t attributes) {
   auto host = HostPath(path);
-  if (!host || !fs::exists(*host)) return false;
+  if (!host || !fs::exists(*host) || Denied(*host)) return false;
   constexpr uint32_t kSettable =
       file_attribute::kReadOnly | file_attribute::kHidden | file_attribute::kSystem | file_attribute::kArchive;
   extraAttributes_[AttributeKey(*host)] = attributes & kSettable;
@@ -364,7 +381,7 @@ std::unique_ptr<FileReader> SimFileSystem::OpenForReading(const std::string& pat
 std::unique_ptr<FileWriter> SimFileSystem::CreateFile(const std::string& path) {
   auto host = HostPath(path);
   if (!host || fs::is_directory(*host) || !fs::is_directory(host->parent_path())) return nullptr;
-  if (IsLocked(*host) || IsReadOnly(*host)) return nullptr;
+  if (Denied(*host) || IsLocked(*host) || IsReadOnly(*host)) return nullptr;
   std::FILE* file = std::fopen(host->c_str(), "wb");
   if (file == nullptr) return nullptr;
   const std::string key = AttributeKey(*host);
@@ -375,7 +392,7 @@ std::unique_ptr<FileWriter> SimFileSystem::CreateFile(const std::string& path) {
 bool SimFileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
   auto source = HostPath(from);
   auto target = HostPath(to);
-  if (!source || !target || !fs::is_regular_file(*source)) return false;
+  if (!source || !target || !fs::is_regular_file(*source) || Denied(*target)) return false;
   if (fs::exists(*target)) {
     if (failIfExists || fs::is_directory(*target) || IsLocked(*target) || IsReadOnly(*target)) return false;
   }
@@ -390,7 +407,7 @@ bool SimFileSystem::CopyFile(const std::string& from, const std::string& to, boo
 bool SimFileSystem::DeleteFile(const std::string& path) {
   auto host = HostPath(path);
   if (!host || !fs::is_regular_file(*host)) return false;
-  if (IsLocked(*host) || IsReadOnly(*host)) return false;
+  if (Denied(*host) || IsLocked(*host) || IsReadOnly(*host)) return false;
   std::error_code error;
   if (!fs::remove(*host, error)) return false;
   extraAttributes_.erase(AttributeKey(*host));
@@ -402,7 +419,7 @@ bool SimFileSystem::MoveFile(const std::string& from, const std::string& to, boo
   auto source = HostPath(from);
   auto target = HostPath(to);
   if (!source || !target || !fs::exists(*source)) return false;
-  if (!fs::is_directory(target->parent_path())) return false;
+  if (!fs::is_directory(target->parent_path()) || Denied(*source) || Denied(*target)) return false;
   bool renameOnly = AttributeKey(*source) == AttributeKey(*target);
   if (fs::exists(*target) && !renameOnly) {
     if (!replaceExisting || fs::is_directory(*target) || fs::is_directory(*source)) return false;
@@ -427,14 +444,14 @@ bool SimFileSystem::MoveFile(const std::string& from, const std::string& to, boo
 
 bool SimFileSystem::CreateFolder(const std::string& path) {
   auto host = HostPath(path);
-  if (!host || fs::exists(*host) || !fs::is_directory(host->parent_path())) return false;
+  if (!host || fs::exists(*host) || !fs::is_directory(host->parent_path()) || Denied(*host)) return false;
   std::error_code error;
   return fs::create_directory(*host, error);
 }
 
 bool SimFileSystem::RemoveFolder(const std::string& path) {
   auto host = HostPath(path);
-  if (!host) return false;
+  if (!host || Denied(*host)) return false;
   std::error_code error;
   if (fs::is_symlink(*host)) {
     if (!fs::remove(*host, error)) return false;

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sentrel::sim {
 
@@ -54,6 +55,10 @@ class SimFileSystem : public FileSystem {
   // written, deleted or replaced until released.
   void LockFile(const std::string& path);
   void UnlockFile(const std::string& path);
+  // Every change below the folder is refused as Windows refuses a user without
+  // administrator rights in Program Files: reading still works.
+  void DenyChangesUnder(const std::string& folder);
+  bool AccessWasDenied() const override { return accessDenied_; }
   // What a power cut does: files written since they were last flushed (or copied, and not
   // flushed since) lose their data, whatever name they have by now.
   void CutPower();
@@ -64,6 +69,8 @@ class SimFileSystem : public FileSystem {
   uint32_t AttributesOf(const std::filesystem::path& host) const;
   bool IsLocked(const std::filesystem::path& host) const;
   bool IsReadOnly(const std::filesystem::path& host) const;
+  // Records the refusal of a change at host when it lies in a denied folder.
+  bool Denied(const std::filesystem::path& host);
 
   std::filesystem::path root_;
   std::string windowsFolder_ = "C:\\Windows";
@@ -73,6 +80,9 @@ class SimFileSystem : public FileSystem {
   // Attribute bits that a host file cannot carry (hidden, system, read-only), by lower-cased host path.
   std::map<std::string, uint32_t> extraAttributes_;
   std::map<std::string, int> locks_;
+  // Lower-cased host folders in which changes are refused.
+  std::vector<std::string> deniedFolders_;
+  bool accessDenied_ = false;
   // Files whose data a power cut would lose, by lower-cased host path.
   std::map<std::string, std::filesystem::path> unflushed_;
 };

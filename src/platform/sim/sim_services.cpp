@@ -12,7 +12,8 @@ SimService* SimServices::FindService(const std::string& keyName) {
 }
 
 std::optional<std::vector<ServiceStatusEntry>> SimServices::Enumerate() {
-  if (enumerateFails_) return std::nullopt;
+  if (enumerateDenied_) accessDenied_ = true;
+  if (enumerateFails_ || enumerateDenied_) return std::nullopt;
   std::vector<ServiceStatusEntry> entries;
   for (const auto& service : table_) entries.push_back({service.keyName, service.displayName, service.state});
   return entries;

@@ -33,10 +33,15 @@ class SimServices : public Services {
   void Add(SimService service) { table_.push_back(std::move(service)); }
   SimService* FindService(const std::string& keyName);
   void FailEnumerate(bool fail) { enumerateFails_ = fail; }
+  // The service manager refuses the listing as it refuses a user without administrator rights.
+  void DenyEnumerate() { enumerateDenied_ = true; }
+  bool AccessWasDenied() const override { return accessDenied_; }
 
  private:
   std::vector<SimService> table_;
   bool enumerateFails_ = false;
+  bool enumerateDenied_ = false;
+  bool accessDenied_ = false;
 };
 
 }  // namespace sentrel::sim

@@ -165,8 +165,13 @@ std::optional<uint32_t> Win32FileSystem::Attributes(const std::string& path) {
   return attributes;
 }
 
+bool Win32FileSystem::Note(bool ok) {
+  if (!ok && ::GetLastError() == ERROR_ACCESS_DENIED) accessDenied_ = true;
+  return ok;
+}
+
 bool Win32FileSystem::SetAttributes(const std::string& path, uint32_t attributes) {
-  return ::SetFileAttributesA(path.c_str(), attributes) != FALSE;
+  return Note(::SetFileAttributesA(path.c_str(), attributes) != FALSE);
 }
 
 std::optional<uint64_t> Win32FileSystem::FileLength(const std::string& path) {
@@ -226,16 +231,16 @@ std::unique_ptr<FileWriter> Win32FileSystem::CreateFile(const std::string& path)
   if (RefusesOverwrite(path, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return nullptr;
   UniqueFileHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return nullptr;
+  if (!Note(static_cast<bool>(file))) return nullptr;
   return std::make_unique<Win32FileWriter>(std::move(file));
 }
 
 bool Win32FileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
   if (RefusesOverwrite(to, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) return false;
-  return ::CopyFileA(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE) != FALSE;
+  return Note(::CopyFileA(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE) != FALSE);
 }
 
-bool Win32FileSystem::DeleteFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
+bool Win32FileSystem::DeleteFile(const std::string& path) { return Note(::DeleteFileA(path.c_str()) != FALSE); }
 
 // Replacing goes through the file system's own rename over an existing file, so the
 // target is never missing or half written; write-through makes the rename reach the
@@ -243,18 +248,18 @@ bool Win32FileSystem::DeleteFile(const std::string& path) { return ::DeleteFileA
 bool Win32FileSystem::MoveFile(const std::string& from, const std::string& to, bool replaceExisting) {
   if (replaceExisting) {
     if (RefusesOverwrite(to, FILE_ATTRIBUTE_READONLY)) return false;
-    return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    return Note(::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE);
   }
-  return ::MoveFileA(from.c_str(), to.c_str()) != FALSE;
+  return Note(::MoveFileA(from.c_str(), to.c_str()) != FALSE);
 }
 
 bool Win32FileSystem::CreateFolder(const std::string& path) {
-  return ::CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+  return Note(::CreateDirectoryA(path.c_str(), nullptr) != FALSE);
 }
 
 // RemoveDirectory takes a junction or a symbolic link to a folder away alone, whatever the folder
 // holds. Wine 8 refuses such a link when its folder holds files, which leaves both in place.
-bool Win32FileSystem::RemoveFolder(const std::string& path) { return ::RemoveDirectoryA(path.c_str()) != FALSE; }
+bool Win32FileSystem::RemoveFolder(const std::string& path) { return Note(::RemoveDirectoryA(path.c_str()) != FALSE); }
 
 // A held lock file answers "sharing violation"; one that its last holder is deleting answers "access
 // denied" for a moment: both are waited for. A folder where the file cannot be made also answers "access

@@ -30,6 +30,13 @@ class Win32FileSystem final : public FileSystem {
   std::string ProgramFolder() override;
   std::string ProgramPath() override;
   bool SetCurrentFolder(const std::string& path) override;
+  bool AccessWasDenied() const override { return accessDenied_; }
+
+ private:
+  // Passes ok through; a failure that the system gave as "access denied" is remembered.
+  bool Note(bool ok);
+
+  bool accessDenied_ = false;
 };
 
 }  // namespace sentrel::win32

@@ -79,7 +79,10 @@ bool WaitForState(SC_HANDLE service, SERVICE_STATUS& status, DWORD wanted, milli
 // gets no list at all rather than one whose services cannot be controlled.
 std::optional<std::vector<ServiceStatusEntry>> Win32Services::Enumerate() {
   UniqueServiceHandle manager = OpenManager(SC_MANAGER_ALL_ACCESS);
-  if (!manager) return std::nullopt;
+  if (!manager) {
+    if (::GetLastError() == ERROR_ACCESS_DENIED) accessDenied_ = true;
+    return std::nullopt;
+  }
 
   DWORD length = firstListLength_;
   for (int attempt = 0; attempt < kListAttempts; ++attempt) {
@@ -149,7 +152,10 @@ std::optional<ServiceState> Win32Services::QueryState(const std::string& keyName
 
 bool Win32Services::Start(const std::string& keyName) {
   auto opened = OpenServiceByKeyName(keyName, SERVICE_START | SERVICE_QUERY_STATUS);
-  if (!opened) return false;
+  if (!opened) {
+    if (::GetLastError() == ERROR_ACCESS_DENIED) accessDenied_ = true;
+    return false;
+  }
   if (!::StartServiceA(opened->service.Get(), 0, nullptr)) return false;
   SERVICE_STATUS status = {};
   if (!::QueryServiceStatus(opened->service.Get(), &status)) return false;
@@ -161,7 +167,10 @@ bool Win32Services::Start(const std::string& keyName) {
 // again where it was not reported.
 bool Win32Services::Stop(const std::string& keyName) {
   auto opened = OpenServiceByKeyName(keyName, SERVICE_STOP | SERVICE_QUERY_STATUS);
-  if (!opened) return false;
+  if (!opened) {
+    if (::GetLastError() == ERROR_ACCESS_DENIED) accessDenied_ = true;
+    return false;
+  }
   SERVICE_STATUS status = {};
   if (!::ControlService(opened->service.Get(), SERVICE_CONTROL_STOP, &status)) {
     status = {};
@@ -173,7 +182,10 @@ bool Win32Services::Stop(const std::string& keyName) {
 
 bool Win32Services::SetStartType(const std::string& keyName, ServiceStartType startType) {
   auto opened = OpenServiceByKeyName(keyName, SERVICE_CHANGE_CONFIG);
-  if (!opened) return false;
+  if (!opened) {
+    if (::GetLastError() == ERROR_ACCESS_DENIED) accessDenied_ = true;
+    return false;
+  }
   return ::ChangeServiceConfigA(opened->service.Get(), SERVICE_NO_CHANGE, static_cast<DWORD>(startType),
                                 SERVICE_NO_CHANGE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                 nullptr) != FALSE;

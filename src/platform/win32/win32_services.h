@@ -24,10 +24,12 @@ class Win32Services final : public Services {
 
   // How long Start and Stop wait for the state asked for before they give up.
   void SetStateWaitBound(std::chrono::milliseconds bound) { stateWaitBound_ = bound; }
+  bool AccessWasDenied() const override { return accessDenied_; }
 
  private:
   uint32_t firstListLength_;
   std::chrono::milliseconds stateWaitBound_ = std::chrono::seconds(30);
+  bool accessDenied_ = false;
 };
 
 }  // namespace sentrel::win32

@@ -1,5 +1,7 @@
 #include "ui/win32/application_window.h"
 
+#include "ui/win32/program_icon.h"
+
 namespace sentrel::win32 {
 namespace {
 
@@ -13,14 +15,15 @@ ApplicationWindow::~ApplicationWindow() {
   if (window_ != nullptr) ::DestroyWindow(window_);
 }
 
-// A zero-sized window that is shown: it has a task bar button but nothing on the screen.
+// A zero-sized window: once shown it has a task bar button but nothing on the screen. It
+// stays hidden until the first form is shown, so a start that ends before (the refusal
+// on an old system) leaves no button behind its message box.
 bool ApplicationWindow::Create(HINSTANCE instance, const std::string& title) {
   WNDCLASSEXA windowClass = {};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = Proc;
   windowClass.hInstance = instance;
-  windowClass.hIcon = ::LoadIconA(instance, "MAINICON");
-  if (windowClass.hIcon == nullptr) windowClass.hIcon = ::LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+  SetProgramIcons(windowClass);
   windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   windowClass.lpszClassName = kClassName;
   ::RegisterClassExA(&windowClass);
@@ -32,8 +35,11 @@ bool ApplicationWindow::Create(HINSTANCE instance, const std::string& title) {
       (work.left + work.right) / 2, (work.top + work.bottom) / 2, 0, 0, nullptr, nullptr, instance, nullptr);
   if (window_ == nullptr) return false;
   ::SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  ::ShowWindow(window_, SW_SHOWNOACTIVATE);
   return true;
+}
+
+void ApplicationWindow::Show() const {
+  if (window_ != nullptr) ::ShowWindow(window_, SW_SHOWNOACTIVATE);
 }
 
 void ApplicationWindow::Wake() const {

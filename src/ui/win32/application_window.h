@@ -20,6 +20,8 @@ class ApplicationWindow {
 
   bool Create(HINSTANCE instance, const std::string& title);
   HWND Handle() const { return window_; }
+  // Gives the program its task bar button; called when the first form is shown.
+  void Show() const;
 
   // Wakes the window's thread from any thread: onWake runs on it at its next message
   // loop pass, a modal box's loop included.

@@ -4,7 +4,9 @@
 #include "ui/win32/handler_failure.h"
 #include "ui/win32/list_view_window.h"
 #include "ui/win32/picture_painter.h"
+#include "ui/win32/program_icon.h"
 #include "ui/win32/window.h"
+#include "ui/win32/window_placement.h"
 
 #include <commctrl.h>
 
@@ -34,8 +36,7 @@ void RegisterFormClass(HINSTANCE instance, const std::string& name) {
   windowClass.hInstance = instance;
   windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.hIcon = ::LoadIconA(instance, "MAINICON");
-  if (windowClass.hIcon == nullptr) windowClass.hIcon = ::LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+  SetProgramIcons(windowClass);
   windowClass.lpszClassName = name.c_str();
   ::RegisterClassExA(&windowClass);
 }
@@ -160,6 +161,7 @@ bool FormWindow::Create() {
                                    outer.bottom - outer.top, context_.owner, mainMenu_.Get(), context_.instance, this);
   if (created == nullptr) return false;
   window_ = created;
+  SetProgramIcons(window_);
   if (frame.position != FormPosition::kDesigned) CenterOnScreen();
   ::EnableWindow(window_, form_.Enabled() ? TRUE : FALSE);
   context_.forms[window_] = this;
@@ -175,14 +177,10 @@ bool FormWindow::Create() {
 }
 
 void FormWindow::CenterOnScreen() {
-  RECT work = {};
-  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   RECT own = {};
   ::GetWindowRect(window_, &own);
-  const int width = own.right - own.left;
-  const int height = own.bottom - own.top;
-  ::SetWindowPos(window_, nullptr, work.left + (work.right - work.left - width) / 2,
-                 work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const POINT corner = CentredInWorkArea(WorkAreaForNewWindow(), own.right - own.left, own.bottom - own.top);
+  ::SetWindowPos(window_, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Children are made in creation order, which is also their tab order.
@@ -623,7 +621,13 @@ void FormWindow::OnListItemChanged(NativeControl& native, const NMLISTVIEW& chan
   if ((change.uChanged & LVIF_STATE) == 0 || index < 0 || index >= list.Count()) return;
   ListViewWindow view(native.window);
   const UINT moved = change.uOldState ^ change.uNewState;
-  if ((moved & LVIS_STATEIMAGEMASK) != 0 && (change.uOldState & LVIS_STATEIMAGEMASK) != 0) {
+  if ((moved & LVIS_STATEIMAGEMASK) != 0 && !list.Item(index).enabled &&
+      (change.uNewState & LVIS_STATEIMAGEMASK) != 0) {
+    // A disabled line keeps no check box, whatever gave it one.
+    ++applying_;
+    view.SetItemState(index, INDEXTOSTATEIMAGEMASK(0), LVIS_STATEIMAGEMASK);
+    --applying_;
+  } else if ((moved & LVIS_STATEIMAGEMASK) != 0 && (change.uOldState & LVIS_STATEIMAGEMASK) != 0) {
     const bool checked = ((change.uNewState & LVIS_STATEIMAGEMASK) >> 12) == 2;
     if (list.Item(index).checked != checked && !list.ClickCheck(index)) {
       ++applying_;
@@ -640,12 +644,17 @@ void FormWindow::OnListItemChanged(NativeControl& native, const NMLISTVIEW& chan
 }
 
 LRESULT FormWindow::OnListCustomDraw(NativeControl& native, NMLVCUSTOMDRAW& draw) {
-  auto* list = dynamic_cast<ListView*>(native.control);
-  if (list == nullptr || !list->onItemColors) return CDRF_DODEFAULT;
+  auto& items = static_cast<ItemList&>(*native.control);
   if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
   if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
   const int index = static_cast<int>(draw.nmcd.dwItemSpec);
-  if (index < 0 || index >= list->Count()) return CDRF_DODEFAULT;
+  if (index < 0 || index >= items.Count()) return CDRF_DODEFAULT;
+  if (!items.Item(index).enabled) {
+    draw.clrText = ::GetSysColor(COLOR_GRAYTEXT);
+    return CDRF_DODEFAULT;
+  }
+  auto* list = dynamic_cast<ListView*>(native.control);
+  if (list == nullptr || !list->onItemColors) return CDRF_DODEFAULT;
   const ItemColors colors = list->ColorsOf(index);
   auto native32 = [](Color color) { return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF); };
   if (colors.text) draw.clrText = native32(*colors.text);

@@ -293,7 +293,10 @@ void FormWindow::ApplyItem(NativeControl& native, int index, bool inserted) {
     const bool has = sub < static_cast<int>(item.subItems.size());
     view.SetItemText(index, sub + 1, has ? item.subItems[static_cast<size_t>(sub)] : std::string());
   }
-  if (list.CheckBoxes()) view.SetCheck(index, item.checked);
+  // A line that takes no click shows no check box: one that flipped and snapped back
+  // would look broken. Its text is greyed when it is drawn.
+  if (list.CheckBoxes() && item.enabled) view.SetCheck(index, item.checked);
+  if (list.CheckBoxes() && !item.enabled) view.SetItemState(index, INDEXTOSTATEIMAGEMASK(0), LVIS_STATEIMAGEMASK);
   if (list.SelectedIndex() == index)
     view.SetItemState(index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }

@@ -77,6 +77,7 @@ int Win32Ui::Run(App& app, ProgramWindows& windows) {
     auto formWindow = std::make_unique<FormWindow>(*form, state_->context);
     if (formWindow->Create()) formWindows.push_back(std::move(formWindow));
   }
+  state_->application.Show();
   windows.ShowFirstWindow();
   const int loopCode = state_->loop.Run();
   formWindows.clear();

@@ -106,6 +106,85 @@ bool HasRow(const std::vector<std::vector<std::string>>& rows, const std::string
   return false;
 }
 
+// The widths of the icons in the program's icon group, as Explorer and the window system
+// choose among them.
+std::vector<int> IconGroupSizes(const std::string& program) {
+  std::vector<int> sizes;
+  HMODULE module = ::LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (module == nullptr) return sizes;
+  HRSRC found = ::FindResourceA(module, "MAINICON", reinterpret_cast<LPCSTR>(RT_GROUP_ICON));
+  HGLOBAL loaded = found != nullptr ? ::LoadResource(module, found) : nullptr;
+  const auto* bytes = loaded != nullptr ? static_cast<const unsigned char*>(::LockResource(loaded)) : nullptr;
+  const DWORD length = found != nullptr ? ::SizeofResource(module, found) : 0;
+  if (bytes != nullptr && length >= 6) {
+    const int count = bytes[4] | (bytes[5] << 8);
+    for (int i = 0; i < count && 6u + 14u * (i + 1) <= length; ++i) {
+      const int width = bytes[6 + 14 * i];
+      sizes.push_back(width == 0 ? 256 : width);
+    }
+  }
+  ::FreeLibrary(module);
+  std::sort(sizes.begin(), sizes.end());
+  return sizes;
+}
+
+// Wholly inside the work area of the monitor the window is on.
+bool InsideWorkArea(HWND window) {
+  RECT own = {};
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  if (!::GetWindowRect(window, &own) ||
+      !::GetMonitorInfoA(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    return false;
+  }
+  const RECT& work = monitor.rcWork;
+  return own.left >= work.left && own.top >= work.top && own.right <= work.right && own.bottom <= work.bottom;
+}
+
+// The width of a text in the message font, which the program's windows use; the probe is
+// aware of the screen's density as the program is, so both measure in the same pixels.
+int TextWidth(const std::string& text) {
+  NONCLIENTMETRICSA metrics = {};
+  metrics.cbSize = sizeof metrics;
+  ::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  HFONT font = ::CreateFontIndirectA(&metrics.lfMessageFont);
+  HDC screen = ::GetDC(nullptr);
+  HGDIOBJ old = ::SelectObject(screen, font);
+  SIZE extent = {};
+  ::GetTextExtentPoint32A(screen, text.c_str(), static_cast<int>(text.size()), &extent);
+  ::SelectObject(screen, old);
+  ::ReleaseDC(nullptr, screen);
+  ::DeleteObject(font);
+  return extent.cx;
+}
+
+// Whether column 0 of the list, or the header of a column, shows the whole text: the list
+// view keeps a margin of a few pixels on each side, and a row's small image comes first.
+bool ColumnFits(HWND list, int column, const std::string& text, bool withImage) {
+  const int width = static_cast<int>(::SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0));
+  const int image = withImage && ::SendMessageA(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0) != 0
+                        ? ::GetSystemMetrics(SM_CXSMICON) + 4
+                        : 0;
+  const int needed = TextWidth(text) + image + 12;
+  std::printf("       (\"%s\": %d px needed, column %d px)\n", text.c_str(), needed, width);
+  return width >= needed;
+}
+
+// The list among the window's visible ones whose first row has that caption.
+HWND ListWithFirstRow(HWND window, const std::string& caption) {
+  for (HWND list : Children(window, "SysListView32", true)) {
+    auto rows = ListViewRows(list);
+    if (!rows.empty() && !rows[0].empty() && rows[0][0] == caption) return list;
+  }
+  return nullptr;
+}
+
+UINT StateImage(HWND list, int row) {
+  DWORD_PTR state = 0;
+  ::SendMessageTimeoutA(list, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK, SMTO_ABORTIFHUNG, 5000, &state);
+  return static_cast<UINT>((state & LVIS_STATEIMAGEMASK) >> 12);
+}
+
 class Probe {
  public:
   Probe(std::string sentrel, std::string output) : sentrel_(std::move(sentrel)), output_(std::move(output)) {
@@ -276,6 +355,9 @@ void Probe::NormalRun() {
         "the left-over senxt.exe is gone");
   Check(FindTopWindow(started.id, "TApplication", "Sentrel Pro v4 - SE", false) != nullptr,
         "the application window carries the application title");
+  Check(IconGroupSizes(program) == std::vector<int>{16, 24, 32, 48, 256},
+        "sentrel.exe carries its icon in 16, 24, 32, 48 and 256 pixels");
+  Check(InsideWorkArea(welcome), "the welcome window lies inside the work area");
   Shot(welcome, "02-welcome");
 
   Check(PressAndWait(welcome, "Continue >>", [&] { return main != nullptr && ::IsWindowVisible(main); }),
@@ -287,6 +369,7 @@ void Probe::NormalRun() {
   Check(status != nullptr && StatusBarText(status, 1) == "Sentrel Pro - SE", "the second panel");
   Check(FindChild(main, "Static", dateText.c_str(), true) != nullptr, "the date label on the first page");
   Check(FindChild(main, "Button", "Welcome", true) != nullptr, "the group box Welcome");
+  Check(InsideWorkArea(main), "the main window lies inside the work area");
   Shot(main, "03-main-window");
 
   HWND taskButton = VisibleButton(main, "Task Manager");
@@ -365,6 +448,25 @@ void Probe::NormalRun() {
         "the scan page is shown and the main window takes input again");
   Shot(main, "09-scan-page");
 
+  // A clean scan leaves its line in the alert list, which takes no check.
+  if (HWND quick = VisibleButton(main, "Quick scan"); Check(quick != nullptr, "Quick scan is there")) {
+    Press(quick);
+    AnswerBox(started.id, "Question", "Would you like to scan your computer", IDYES);
+    HWND done = WaitTop(started.id, "#32770", "Information", kStartTimeoutMs);
+    if (Check(done != nullptr, "the clean scan ends with its box")) {
+      ::PostMessageA(done, WM_COMMAND, IDOK, 0);
+      WaitUntil([&] { return ::IsWindow(done) == FALSE || !::IsWindowVisible(done); }, kActionTimeoutMs);
+    }
+    Check(WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kActionTimeoutMs), "the main window is back");
+    HWND alerts = VisibleList(main);
+    auto lines = alerts != nullptr ? ListViewRows(alerts) : std::vector<std::vector<std::string>>{};
+    Check(!lines.empty(), "the alert list holds the clean scan's line");
+    for (size_t i = 0; i < lines.size(); ++i) {
+      Check(StateImage(alerts, static_cast<int>(i)) == 0, "the disabled line \"" + lines[i][0] + "\" has no check box");
+    }
+    Shot(main, "09-scan-page-disabled-lines");
+  }
+
   CloseMain(started, main);
   DeleteRegistryValue(HKEY_CURRENT_USER, kRunKey, "SentrelProbeA");
   DeleteRegistryValue(HKEY_LOCAL_MACHINE, kRunKey, "SentrelProbeB");
@@ -395,6 +497,12 @@ void Probe::CheckRuntimeManager(DWORD id) {
     }
   }
   Check(found, "its registry list shows the user's Run value, checked, from HKCU");
+  const LONG style = ::GetWindowLongA(manager, GWL_STYLE);
+  Check((style & WS_THICKFRAME) == 0 && (style & WS_MAXIMIZEBOX) == 0, "a fixed single border, no maximize box");
+  Check(InsideWorkArea(manager), "the manager lies inside the work area");
+  if (HWND folders = ListWithFirstRow(manager, "No startup program found!"); folders != nullptr) {
+    Check(ColumnFits(folders, 0, "No startup program found!", true), "the empty startup folder row is readable");
+  }
   Shot(manager, "10-runtime-manager-startup");
   if (tabs != nullptr) {
     ClickTab(tabs, 1);
@@ -402,10 +510,14 @@ void Probe::CheckRuntimeManager(DWORD id) {
           "a click on the second tab shows the services");
     HWND list = VisibleList(manager);
     Check(list != nullptr && !ListViewRows(list).empty(), "the manager's service list is filled");
+    Check(list != nullptr && ColumnFits(list, 3, "StartupType", false), "the StartupType header is readable");
     Shot(manager, "11-runtime-manager-services");
     ClickTab(tabs, 2);
     Check(WaitUntil([&] { return FindChild(manager, "Static", "System.ini:", true) != nullptr; }, kActionTimeoutMs),
           "a click on the third tab shows the drivers and INI lines");
+    HWND drivers = ListWithFirstRow(manager, "No Keyboard Filter driver found!");
+    Check(drivers != nullptr && ColumnFits(drivers, 0, "No Keyboard Filter driver found!", false),
+          "the empty keyboard filter row is readable");
     Shot(manager, "12-runtime-manager-drivers");
   }
   ::PostMessageA(manager, WM_CLOSE, 0, 0);
@@ -653,6 +765,8 @@ void Probe::RefusedOnWindows2000() {
     Check(FindTopWindow(started.id, "TFormW", nullptr, true) == nullptr &&
               FindTopWindow(started.id, "TForm1", nullptr, true) == nullptr,
           "no window of the program is shown");
+    Check(FindTopWindow(started.id, "TApplication", nullptr, true) == nullptr,
+          "the application window is not shown either, so no task bar button stands behind the box");
     Shot(box, "13-refusal");
     ::PostMessageA(box, WM_COMMAND, IDOK, 0);
   }
@@ -1000,6 +1114,8 @@ int main(int argc, char** argv) {
                  "[missing-database|ordinary|refusal|upgrade|report-manager|program-upgrade|german|start-time]...\n");
     return 2;
   }
+  // The program is aware of the screen's density; the probe measures in the same pixels.
+  ::SetProcessDPIAware();
   sentrel::probe::Probe probe(argv[1], argv[2]);
   const std::vector<std::string> chosen(argv + 3, argv + argc);
   auto wanted = [&](const char* name) {
