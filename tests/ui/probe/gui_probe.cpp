@@ -1128,7 +1128,6 @@ int main(int argc, char** argv) {
   // Only on its own: it needs an update server.
   if (std::find(chosen.begin(), chosen.end(), "program-upgrade") != chosen.end()) probe.ProgramUpgrade();
   if (wanted("report-manager")) probe.ReportManager();
-  if (wanted("report-manager")) probe.ReportManager();
   if (wanted("german")) probe.German();
   if (std::find(chosen.begin(), chosen.end(), "start-time") != chosen.end()) probe.StartTime();
   std::printf("== %d failed check(s)\n", probe.Failures());
