@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <ranges>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -87,8 +86,13 @@ class Form {
   }
 
   // Every control in creation order, the order the language file follows.
-  auto Controls() const {
-    return controls_ | std::views::transform([](const std::unique_ptr<Control>& c) -> Control& { return *c; });
+  // A list of references rather than a view: clang 14 cannot instantiate the standard
+  // library's views over this vector, and the fuzz build compiles this header with it.
+  std::vector<std::reference_wrapper<Control>> Controls() const {
+    std::vector<std::reference_wrapper<Control>> all;
+    all.reserve(controls_.size());
+    for (const auto& control : controls_) all.emplace_back(*control);
+    return all;
   }
   int ControlCount() const { return static_cast<int>(controls_.size()); }
   // The controls whose parent is `parent` (the top level for nothing), in creation order.
