@@ -1,23 +1,17 @@
 #include "app/db_file_commands.h"
 
-#include <cstdio>
+#include "app/host_file_output.h"
+#include "core/tool_dispatch.h"
+#include "db/database_source.h"
+#include "db/scrambler.h"
+#include "db/signature_lint.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <system_error>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
-#include "app/host_file_output.h"
-#include "core/tool_dispatch.h"
-#include "db/database_source.h"
-#include "db/scrambler.h"
-#include "db/signature_lint.h"
 
 namespace sentrel {
 namespace {
@@ -30,18 +24,11 @@ int Fail(std::ostream& err, const std::string& file, const std::string& message)
 }
 
 std::optional<std::string> ReadInput(const std::string& path, std::ostream& err) {
-  auto bytes = ReadHostFile(path);
-  if (!bytes) Fail(err, path, "cannot read the file");
-  return bytes;
+  return ReadCommandInput(kTool, path, err);
 }
 
 int WriteOutput(const std::string& path, const std::string& bytes, std::ostream& err) {
-  const HostWrite written = WriteHostFileWhole(path, [&bytes](std::ostream& out) {
-    return static_cast<bool>(out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
-  });
-  if (written == HostWrite::kTargetIsFolder) return Fail(err, path, "is a folder; give the path of the file to write");
-  if (written != HostWrite::kDone) return Fail(err, path, "cannot write the file");
-  return exit_code::kOk;
+  return WriteCommandOutput(kTool, path, bytes, err);
 }
 
 int Scramble(std::span<const std::string> args, std::ostream& err, bool encode) {
@@ -69,12 +56,7 @@ int UnpackCommand(std::span<const std::string> args, std::ostream& out, std::ost
   UnpackResult unpacked = UnpackDatabaseFile(*file);
   if (!unpacked.text) return Fail(err, args[0], unpacked.error);
   if (args.size() == 2) return WriteOutput(args[1], *unpacked.text, err);
-#ifdef _WIN32
-  // The text carries its own CR LF pairs; the console runtime must not add more.
-  std::fflush(stdout);
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
-  out.write(unpacked.text->data(), static_cast<std::streamsize>(unpacked.text->size()));
+  WriteBinaryToStandardOutput(*unpacked.text, out);
   return exit_code::kOk;
 }
 

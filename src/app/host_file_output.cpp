@@ -1,7 +1,10 @@
 #include "app/host_file_output.h"
 
+#include "core/exit_codes.h"
+
 #include <fcntl.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -105,6 +108,34 @@ HostWrite WriteHostFileWhole(const std::string& target, const std::function<bool
   if (written && MoveIntoPlace(scratch, targetPath)) return HostWrite::kDone;
   fs::remove(scratch, error);
   return HostWrite::kFailed;
+}
+
+std::optional<std::string> ReadCommandInput(const char* tool, const std::string& path, std::ostream& err) {
+  auto bytes = ReadHostFile(path);
+  if (!bytes) err << tool << ": " << path << ": cannot read the file\n";
+  return bytes;
+}
+
+int WriteCommandOutput(const char* tool, const std::string& path, const std::string& bytes, std::ostream& err) {
+  const HostWrite written = WriteHostFileWhole(path, [&bytes](std::ostream& out) {
+    return static_cast<bool>(out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
+  });
+  if (written == HostWrite::kDone) return exit_code::kOk;
+  err << tool << ": " << path << ": "
+      << (written == HostWrite::kTargetIsFolder ? "is a folder; give the path of the file to write"
+                                                : "cannot write the file")
+      << '\n';
+  return exit_code::kFailure;
+}
+
+void WriteBinaryToStandardOutput(const std::string& bytes, std::ostream& out) {
+#ifdef _WIN32
+  // The console runtime must not add a CR before each LF of a text that has its own.
+  out.flush();
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace sentrel

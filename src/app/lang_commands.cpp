@@ -1,52 +1,28 @@
 #include "app/lang_commands.h"
 
-#include <cstdio>
-#include <optional>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "app/host_file_output.h"
 #include "core/exit_codes.h"
 #include "lang/language_source.h"
+
+#include <optional>
 
 namespace sentrel {
 namespace {
 
 constexpr const char* kTool = "sentrel-db lang";
 
-int Fail(std::ostream& err, const std::string& file, const std::string& message) {
-  err << kTool << ": " << file << ": " << message << '\n';
-  return exit_code::kFailure;
-}
-
 std::optional<std::string> ReadInput(const std::string& path, std::ostream& err) {
-  auto bytes = ReadHostFile(path);
-  if (!bytes) Fail(err, path, "cannot read the file");
-  return bytes;
+  return ReadCommandInput(kTool, path, err);
 }
 
 int WriteOutput(const std::string& path, const std::string& bytes, std::ostream& err) {
-  const HostWrite written = WriteHostFileWhole(path, [&bytes](std::ostream& out) {
-    return static_cast<bool>(out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
-  });
-  if (written == HostWrite::kTargetIsFolder) return Fail(err, path, "is a folder; give the path of the file to write");
-  if (written != HostWrite::kDone) return Fail(err, path, "cannot write the file");
-  return exit_code::kOk;
+  return WriteCommandOutput(kTool, path, bytes, err);
 }
 
 // To the file when one is named, else to standard output byte for byte.
 int Emit(std::span<const std::string> target, const std::string& bytes, std::ostream& out, std::ostream& err) {
   if (!target.empty()) return WriteOutput(target[0], bytes, err);
-#ifdef _WIN32
-  // The text carries its own CR LF pairs; the console runtime must not add more.
-  out.flush();
-  std::fflush(stdout);
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  WriteBinaryToStandardOutput(bytes, out);
   return exit_code::kOk;
 }
 
