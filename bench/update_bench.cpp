@@ -126,8 +126,9 @@ struct Bench {
     prompter.Answer(sentrel::MessageAnswer::kYes);
     return Seconds([&] {
       check.StartUpdateCheck();
-      while (check.ListDownloadRunning()) {
-        context.PumpMessages();
+      // The whole chain runs inside the list's done event, in the pump; once it has run
+      // there is nothing more to wait for.
+      for (context.PumpMessages(); check.ListDownloadRunning(); context.PumpMessages()) {
         context.WaitForPosted(std::chrono::milliseconds(10));
       }
     });

@@ -1,8 +1,28 @@
 #include "update/http_get.h"
 
 #include <chrono>
+#include <thread>
 
 namespace sentrel {
+namespace {
+
+// Waking a sleeping thread costs tens of microseconds on a virtual machine, about what a
+// small piece from a fast server takes to arrive. In a chain of such downloads each side
+// hands the other work every few hundred microseconds, so each side looks for the other's
+// answer for this long before it sleeps; a slow transfer loses no more than this once.
+constexpr std::chrono::microseconds kLookBeforeSleeping{1000};
+
+template <typename Condition>
+bool LookUntil(Condition condition) {
+  const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+}  // namespace
 
 HttpGet::~HttpGet() {
   *alive_ = false;
@@ -28,17 +48,26 @@ void HttpGet::Start() {
   {
     std::lock_guard<std::mutex> lock(jobMutex_);
     job_ = std::move(job);
+    jobWaiting_ = true;
+    lastEventPosted_ = false;
   }
   if (!worker_.joinable()) worker_ = std::thread(&HttpGet::WorkerLoop, this);
   jobChanged_.notify_one();
   if (!waitThread) return;
-  // The windows stay live while the caller waits: the transfer's events, and every
-  // other window message, run in the pump.
-  // The wait is short, so window messages that come meanwhile are not held up either.
+  LookUntil([this] { return lastEventPosted_.load(); });
+  // The windows stay live while the caller waits: every 10 ms the pump runs the window
+  // messages and the transfer's events posted meanwhile, in order. Only the transfer's
+  // end wakes the caller before that: a wake per 4 KB piece would cost a fast transfer
+  // more than the piece itself.
   while (running_) {
     context_.PumpMessages();
-    if (running_) context_.WaitForPosted(std::chrono::milliseconds(10));
+    if (running_) WaitForLastEvent(std::chrono::milliseconds(10));
   }
+}
+
+void HttpGet::WaitForLastEvent(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(jobMutex_);
+  lastEventChanged_.wait_for(lock, timeout, [this] { return lastEventPosted_.load(); });
 }
 
 void HttpGet::Abort() { abortRequested_ = true; }
@@ -46,12 +75,14 @@ void HttpGet::Abort() { abortRequested_ = true; }
 void HttpGet::WorkerLoop() {
   for (;;) {
     Job job;
+    LookUntil([this] { return jobWaiting_.load(); });
     {
       std::unique_lock<std::mutex> lock(jobMutex_);
       jobChanged_.wait(lock, [this] { return stopping_ || job_.has_value(); });
       if (stopping_) return;
       job = std::move(*job_);
       job_.reset();
+      jobWaiting_ = false;
     }
     Transfer(job);
   }
@@ -76,6 +107,11 @@ void HttpGet::Transfer(const Job& job) {
   context_.PostToUiThread([this, alive, complete, announced, target = job.fileName] {
     if (*alive) Finish(complete, target, announced);
   });
+  {
+    std::lock_guard<std::mutex> lock(jobMutex_);
+    lastEventPosted_ = true;
+  }
+  lastEventChanged_.notify_all();
 }
 
 void HttpGet::Finish(bool complete, const std::string& target, uint64_t announced) {

@@ -72,6 +72,8 @@ class HttpGet {
     DownloadOptions options;
   };
   void WorkerLoop();
+  // Until the transfer's last event is posted, or the time is up.
+  void WaitForLastEvent(std::chrono::milliseconds timeout);
   void Transfer(const Job& job);
   void Finish(bool complete, const std::string& target, uint64_t announced);
 
@@ -80,6 +82,11 @@ class HttpGet {
   std::mutex jobMutex_;
   std::condition_variable jobChanged_;
   std::optional<Job> job_;
+  // job_ holds a job; read without the lock by the worker before it sleeps.
+  std::atomic<bool> jobWaiting_{false};
+  // Set by the worker once the transfer's last event is posted; a waiting Start wakes then.
+  std::atomic<bool> lastEventPosted_{false};
+  std::condition_variable lastEventChanged_;
   bool stopping_ = false;
   std::atomic<bool> running_{false};
   std::atomic<bool> abortRequested_{false};

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -117,7 +119,14 @@ class SimFileReader : public FileReader {
 
 class SimFileWriter : public FileWriter {
  public:
-  SimFileWriter(std::FILE* file, std::function<void()> onFlushed) : file_(file), onFlushed_(std::move(onFlushed)) {}
+  // Callers write in small pieces (a download's 4 KB); a larger buffer than the C
+  // library's makes them one host write in sixteen.
+  static constexpr size_t kBufferLength = 64 * 1024;
+  SimFileWriter(std::FILE* file, std::function<void()> onFlushed)
+      : buffer_(std::make_unique<char[]>(kBufferLength)), file_(file), onFlushed_(std::move(onFlushed)) {
+    // The C library takes the size only with a buffer of the caller's.
+    std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferLength);
+  }
   ~SimFileWriter() override { Close(); }
   bool Write(std::string_view bytes) override {
     if (file_ == nullptr) return false;
@@ -143,6 +152,7 @@ class SimFileWriter : public FileWriter {
   }
 
  private:
+  std::unique_ptr<char[]> buffer_;
   std::FILE* file_;
   std::function<void()> onFlushed_;
   bool failed_ = false;
@@ -190,10 +200,20 @@ std::string SimFileSystem::Absolute(const std::string& path) const {
 std::optional<fs::path> SimFileSystem::HostPath(const std::string& windowsPath) const {
   std::string absolute = Absolute(windowsPath);
   if (!HasDrive(absolute) || absolute.size() > kMaxPathLength) return std::nullopt;
-  fs::path host = root_ / std::string(1, UpperChar1252(absolute[0]));
-  bool parentExists = fs::is_directory(host);
-  for (const auto& part : SplitComponents(std::string_view(absolute).substr(2))) {
+  const fs::path drive = root_ / std::string(1, UpperChar1252(absolute[0]));
+  const std::vector<std::string> parts = SplitComponents(std::string_view(absolute).substr(2));
+  fs::path exact = drive;
+  for (const auto& part : parts) {
     if (part.size() > kMaxNameLength) return std::nullopt;
+    exact /= part;
+  }
+  // Most paths are spelled as their files are named: one look at the whole path then
+  // stands for the look at each part below.
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(exact, error))) return exact;
+  fs::path host = drive;
+  bool parentExists = fs::is_directory(host);
+  for (const auto& part : parts) {
     if (parentExists) {
       if (auto found = FindChildNoCase(host, part)) {
         host = *found;
@@ -211,6 +231,7 @@ std::string SimFileSystem::AttributeKey(const fs::path& host) const { return ToL
 
 bool SimFileSystem::Denied(const fs::path& host) {
   const std::string key = AttributeKey(host);
+  std::lock_guard<std::mutex> lock(stateMutex_);
   for (const std::string& folder : deniedFolders_) {
     if (key.size() > folder.size() && key.starts_with(folder) && key[folder.size()] == '/') {
       accessDenied_ = true;
@@ -223,27 +244,48 @@ bool SimFileSystem::Denied(const fs::path& host) {
 void SimFileSystem::DenyChangesUnder(const std::string& folder) {
   std::string trimmed = folder;
   while (trimmed.size() > 3 && trimmed.back() == '\\') trimmed.pop_back();
-  if (auto host = HostPath(trimmed)) deniedFolders_.push_back(AttributeKey(*host));
+  if (auto host = HostPath(trimmed)) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    deniedFolders_.push_back(AttributeKey(*host));
+  }
 }
 
-bool SimFileSystem::IsLocked(const fs::path& host) const { return locks_.count(AttributeKey(host)) != 0; }
+bool SimFileSystem::IsLocked(const fs::path& host) const {
+  const std::string key = AttributeKey(host);
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  return locks_.count(key) != 0;
+}
+
+std::optional<uint32_t> SimFileSystem::ExtraAttributes(const fs::path& host) const {
+  const std::string key = AttributeKey(host);
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  auto found = extraAttributes_.find(key);
+  if (found == extraAttributes_.end()) return std::nullopt;
+  return found->second;
+}
 
 bool SimFileSystem::IsReadOnly(const fs::path& host) const {
-  auto found = extraAttributes_.find(AttributeKey(host));
-  return found != extraAttributes_.end() && (found->second & file_attribute::kReadOnly) != 0;
+  return (ExtraAttributes(host).value_or(0) & file_attribute::kReadOnly) != 0;
 }
 
 uint32_t SimFileSystem::AttributesOf(const fs::path& host) const {
-  auto found = extraAttributes_.find(AttributeKey(host));
-  if (fs::is_symlink(host)) {
-    return file_attribute::kDirectory | file_attribute::kReparsePoint |
-           (found == extraAttributes_.end() ? 0 : found->second);
-  }
-  if (fs::is_directory(host)) {
-    return file_attribute::kDirectory | (found == extraAttributes_.end() ? 0 : found->second);
-  }
-  if (found == extraAttributes_.end()) return file_attribute::kArchive;
-  return found->second == 0 ? file_attribute::kNormal : found->second;
+  const std::optional<uint32_t> extra = ExtraAttributes(host);
+  if (fs::is_symlink(host)) return file_attribute::kDirectory | file_attribute::kReparsePoint | extra.value_or(0);
+  if (fs::is_directory(host)) return file_attribute::kDirectory | extra.value_or(0);
+  if (!extra) return file_attribute::kArchive;
+  return *extra == 0 ? file_attribute::kNormal : *extra;
+}
+
+void SimFileSystem::MarkUnflushed(const fs::path& host) {
+  const std::string key = AttributeKey(host);
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  unflushed_[key] = host;
+}
+
+void SimFileSystem::MarkFlushed(const fs::path& host) {
+  const std::string key = AttributeKey(host);
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  unflushed_.erase(key);
 }
 
 FindResult SimFileSystem::Search(const std::string& pattern) {
@@ -293,7 +335,9 @@ bool SimFileSystem::SetAttributes(const std::string& path, uint32_t attributes) 
   if (!host || !fs::exists(*host) || Denied(*host)) return false;
   constexpr uint32_t kSettable =
       file_attribute::kReadOnly | file_attribute::kHidden | file_attribute::kSystem | file_attribute::kArchive;
-  extraAttributes_[AttributeKey(*host)] = attributes & kSettable;
+  const std::string key = AttributeKey(*host);
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  extraAttributes_[key] = attributes & kSettable;
   return true;
 }
 
@@ -384,9 +428,8 @@ std::unique_ptr<FileWriter> SimFileSystem::CreateFile(const std::string& path) {
   if (Denied(*host) || IsLocked(*host) || IsReadOnly(*host)) return nullptr;
   std::FILE* file = std::fopen(host->c_str(), "wb");
   if (file == nullptr) return nullptr;
-  const std::string key = AttributeKey(*host);
-  unflushed_[key] = *host;
-  return std::make_unique<SimFileWriter>(file, [this, key] { unflushed_.erase(key); });
+  MarkUnflushed(*host);
+  return std::make_unique<SimFileWriter>(file, [this, flushed = *host] { MarkFlushed(flushed); });
 }
 
 bool SimFileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
@@ -400,7 +443,7 @@ bool SimFileSystem::CopyFile(const std::string& from, const std::string& to, boo
   std::error_code error;
   fs::copy_file(*source, *target, fs::copy_options::overwrite_existing, error);
   if (error) return false;
-  unflushed_[AttributeKey(*target)] = *target;
+  MarkUnflushed(*target);
   return true;
 }
 
@@ -410,8 +453,10 @@ bool SimFileSystem::DeleteFile(const std::string& path) {
   if (Denied(*host) || IsLocked(*host) || IsReadOnly(*host)) return false;
   std::error_code error;
   if (!fs::remove(*host, error)) return false;
-  extraAttributes_.erase(AttributeKey(*host));
-  unflushed_.erase(AttributeKey(*host));
+  const std::string key = AttributeKey(*host);
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  extraAttributes_.erase(key);
+  unflushed_.erase(key);
   return true;
 }
 
@@ -428,17 +473,20 @@ bool SimFileSystem::MoveFile(const std::string& from, const std::string& to, boo
   std::error_code error;
   fs::rename(*source, *target, error);
   if (error) return false;
-  auto attributes = extraAttributes_.find(AttributeKey(*source));
+  const std::string sourceKey = AttributeKey(*source);
+  const std::string targetKey = AttributeKey(*target);
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  auto attributes = extraAttributes_.find(sourceKey);
   if (attributes != extraAttributes_.end()) {
     uint32_t bits = attributes->second;
     extraAttributes_.erase(attributes);
-    extraAttributes_[AttributeKey(*target)] = bits;
+    extraAttributes_[targetKey] = bits;
   } else {
-    extraAttributes_.erase(AttributeKey(*target));
+    extraAttributes_.erase(targetKey);
   }
-  const bool sourceUnflushed = unflushed_.erase(AttributeKey(*source)) != 0;
-  unflushed_.erase(AttributeKey(*target));
-  if (sourceUnflushed) unflushed_[AttributeKey(*target)] = *target;
+  const bool sourceUnflushed = unflushed_.erase(sourceKey) != 0;
+  unflushed_.erase(targetKey);
+  if (sourceUnflushed) unflushed_[targetKey] = *target;
   return true;
 }
 
@@ -455,12 +503,12 @@ bool SimFileSystem::RemoveFolder(const std::string& path) {
   std::error_code error;
   if (fs::is_symlink(*host)) {
     if (!fs::remove(*host, error)) return false;
-    extraAttributes_.erase(AttributeKey(*host));
+    ForgetAttributes(*host);
     return true;
   }
   if (!fs::is_directory(*host) || !fs::is_empty(*host)) return false;
   if (!fs::remove(*host, error)) return false;
-  extraAttributes_.erase(AttributeKey(*host));
+  ForgetAttributes(*host);
   return true;
 }
 
@@ -505,7 +553,7 @@ bool SimFileSystem::PutFile(const std::string& path, std::string_view bytes) {
   host = HostPath(path);
   std::ofstream out(*host, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  unflushed_.erase(AttributeKey(*host));
+  MarkFlushed(*host);
   return static_cast<bool>(out);
 }
 
@@ -523,21 +571,37 @@ bool SimFileSystem::MakeFolderLink(const std::string& link, const std::string& t
 // A file system that allocates late has the names and renames of such files on the disk but
 // none of their data: they come back empty.
 void SimFileSystem::CutPower() {
-  for (const auto& [key, host] : unflushed_) {
+  std::map<std::string, fs::path> lost;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    lost.swap(unflushed_);
+  }
+  for (const auto& [key, host] : lost) {
     std::error_code error;
     if (fs::is_regular_file(host, error)) fs::resize_file(host, 0, error);
   }
-  unflushed_.clear();
+}
+
+void SimFileSystem::ForgetAttributes(const fs::path& host) {
+  const std::string key = AttributeKey(host);
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  extraAttributes_.erase(key);
 }
 
 void SimFileSystem::LockFile(const std::string& path) {
-  if (auto host = HostPath(path)) ++locks_[AttributeKey(*host)];
+  auto host = HostPath(path);
+  if (!host) return;
+  const std::string key = AttributeKey(*host);
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  ++locks_[key];
 }
 
 void SimFileSystem::UnlockFile(const std::string& path) {
   auto host = HostPath(path);
   if (!host) return;
-  auto found = locks_.find(AttributeKey(*host));
+  const std::string key = AttributeKey(*host);
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  auto found = locks_.find(key);
   if (found != locks_.end() && --found->second == 0) locks_.erase(found);
 }
 

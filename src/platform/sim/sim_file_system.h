@@ -3,7 +3,9 @@
 
 #include "platform/file_system.h"
 
+#include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <map>
 #include <optional>
 #include <string>
@@ -58,7 +60,7 @@ class SimFileSystem : public FileSystem {
   // Every change below the folder is refused as Windows refuses a user without
   // administrator rights in Program Files: reading still works.
   void DenyChangesUnder(const std::string& folder);
-  bool AccessWasDenied() const override { return accessDenied_; }
+  bool AccessWasDenied() const override { return accessDenied_.load(); }
   // What a power cut does: files written since they were last flushed (or copied, and not
   // flushed since) lose their data, whatever name they have by now.
   void CutPower();
@@ -69,6 +71,11 @@ class SimFileSystem : public FileSystem {
   uint32_t AttributesOf(const std::filesystem::path& host) const;
   bool IsLocked(const std::filesystem::path& host) const;
   bool IsReadOnly(const std::filesystem::path& host) const;
+  // The attribute bits kept for host, if any.
+  std::optional<uint32_t> ExtraAttributes(const std::filesystem::path& host) const;
+  void ForgetAttributes(const std::filesystem::path& host);
+  void MarkUnflushed(const std::filesystem::path& host);
+  void MarkFlushed(const std::filesystem::path& host);
   // Records the refusal of a change at host when it lies in a denied folder.
   bool Denied(const std::filesystem::path& host);
 
@@ -77,12 +84,15 @@ class SimFileSystem : public FileSystem {
   std::string tempFolder_ = "C:\\Users\\user\\AppData\\Local\\Temp\\";
   std::string programPath_ = "C:\\Program Files\\Sentrel Pro\\sentrel.exe";
   std::string currentFolder_ = "C:\\";
+  // Guards the bookkeeping below: a download writes its file on a thread of its own while
+  // the user-interface thread works on others.
+  mutable std::mutex stateMutex_;
   // Attribute bits that a host file cannot carry (hidden, system, read-only), by lower-cased host path.
   std::map<std::string, uint32_t> extraAttributes_;
   std::map<std::string, int> locks_;
   // Lower-cased host folders in which changes are refused.
   std::vector<std::string> deniedFolders_;
-  bool accessDenied_ = false;
+  std::atomic<bool> accessDenied_{false};
   // Files whose data a power cut would lose, by lower-cased host path.
   std::map<std::string, std::filesystem::path> unflushed_;
 };
