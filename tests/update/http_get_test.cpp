@@ -78,8 +78,9 @@ TEST_F(HttpGetTest, WaitThreadReturnsAfterTheEventRanAndPumpsMeanwhile) {
   get_.Start();
   EXPECT_FALSE(get_.Running());
   EXPECT_GT(pumps, 0);
-  ASSERT_FALSE(events_.empty());
-  EXPECT_EQ(events_.back(), "done " + target_ + " 5000");
+  // Waking the caller only at the end still runs every piece's event, in order.
+  EXPECT_EQ(events_, (std::vector<std::string>{"progress 4096/5000", "progress 5000/5000",
+                                               "done " + target_ + " 5000"}));
 }
 
 TEST_F(HttpGetTest, StartIsIgnoredWhileATransferRuns) {
