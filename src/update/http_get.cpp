@@ -75,7 +75,7 @@ void HttpGet::Abort() { abortRequested_ = true; }
 void HttpGet::WorkerLoop() {
   for (;;) {
     Job job;
-    LookUntil([this] { return jobWaiting_.load(); });
+    LookUntil([this] { return jobWaiting_.load() || stopping_.load(); });
     {
       std::unique_lock<std::mutex> lock(jobMutex_);
       jobChanged_.wait(lock, [this] { return stopping_ || job_.has_value(); });

@@ -87,7 +87,8 @@ class HttpGet {
   // Set by the worker once the transfer's last event is posted; a waiting Start wakes then.
   std::atomic<bool> lastEventPosted_{false};
   std::condition_variable lastEventChanged_;
-  bool stopping_ = false;
+  // Set by the destructor; read without the lock by the worker before it sleeps.
+  std::atomic<bool> stopping_{false};
   std::atomic<bool> running_{false};
   std::atomic<bool> abortRequested_{false};
   // Cleared by the destructor: events already posted then find no instance to run on.
