@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "remedy/quarantine_cipher.h"
 #include "sysinfo/ini_startup_lines.h"
+#include "sysinfo/registry_roots.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,7 +12,6 @@ namespace sentrel {
 namespace {
 
 constexpr std::string_view kEntryExtension = ".jnl";
-constexpr size_t kChunkLength = 64 * 1024;
 // Two programs may reserve at once; each tries the next id when its folder was taken.
 constexpr int kReserveAttempts = 64;
 
@@ -46,32 +46,6 @@ std::vector<int> IdsIn(FileSystem& files, const std::string& folder) {
   return ids;
 }
 
-// Encodes (or decodes) one file into another, chunk by chunk; false when reading or writing failed.
-bool TransformInto(FileSystem& files, const std::string& from, const std::string& to, QuarantineDirection direction) {
-  std::unique_ptr<FileReader> reader = files.OpenForReading(from);
-  if (!reader) return false;
-  std::unique_ptr<FileWriter> writer = files.CreateFile(to);
-  if (!writer) return false;
-  QuarantineTransform transform(direction);
-  std::string buffer(kChunkLength, '\0');
-  auto* bytes = reinterpret_cast<unsigned char*>(buffer.data());
-  while (true) {
-    // Whole chunks keep the chain's blocks aligned; only the last read may end inside a block.
-    size_t filled = 0;
-    while (filled < kChunkLength) {
-      const std::optional<size_t> read = reader->Read(bytes + filled, kChunkLength - filled);
-      if (!read) return false;
-      if (*read == 0) break;
-      filled += *read;
-    }
-    if (filled == 0) break;
-    transform.Process(bytes, bytes, filled);
-    if (!writer->Write(std::string_view(buffer.data(), filled))) return false;
-    if (filled < kChunkLength) break;
-  }
-  return writer->Close();
-}
-
 void DeleteEntry(FileSystem& files, const std::string& folder, int id) {
   const std::string copies = CopiesFolder(folder, id);
   for (const FileEntry& found : files.Find(copies + "\\*")) files.DeleteFile(copies + "\\" + found.name);
@@ -83,21 +57,6 @@ uint64_t EntrySize(FileSystem& files, const std::string& folder, int id) {
   uint64_t size = files.FileLength(EntryPath(folder, id)).value_or(0);
   for (const FileEntry& found : files.Find(CopiesFolder(folder, id) + "\\*")) size += found.size;
   return size;
-}
-
-bool IsFolder(FileSystem& files, const std::string& path) {
-  const std::optional<uint32_t> attributes = files.Attributes(path);
-  return attributes && (*attributes & file_attribute::kDirectory) != 0;
-}
-
-// A drive's root ("C:") counts as there; a file where a folder belongs is not a folder.
-bool EnsureFolderChain(FileSystem& files, const std::string& folder) {
-  if (folder.empty()) return false;
-  if (folder.size() == 2 && folder[1] == ':') return true;
-  if (IsFolder(files, folder)) return true;
-  if (files.Attributes(folder)) return false;
-  if (!EnsureFolderChain(files, std::string(FolderPart(folder)))) return false;
-  return files.CreateFolder(folder) || IsFolder(files, folder);
 }
 
 // "name (2).ext", "name (3).ext", ... beside the path: the first that is free.
@@ -113,15 +72,8 @@ std::string FreeNumberedPath(FileSystem& files, const std::string& path) {
   }
 }
 
-std::string RootName(RegistryRoot root) {
-  static constexpr std::string_view kNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
-                                                "HKEY_USERS", "HKEY_CURRENT_CONFIG"};
-  const int index = static_cast<int>(root);
-  return index >= 0 && index < 5 ? std::string(kNames[index]) : std::string("?");
-}
-
 std::string ValueLabel(const JournalItem& item) {
-  return RootName(item.root) + "\\" + item.path + " value \"" + item.name + "\"";
+  return std::string(RegistryRootName(item.root)) + "\\" + item.path + " value \"" + item.name + "\"";
 }
 
 class Undoer {
@@ -134,7 +86,7 @@ class Undoer {
       case JournalItemKind::kFile:
         return UndoFile(item);
       case JournalItemKind::kFolder:
-        if (EnsureFolderChain(files_, item.path)) return {true, "restored folder " + item.path};
+        if (files_.CreateFolderChain(item.path)) return {true, "restored folder " + item.path};
         return {false, "not restored: folder " + item.path + ": it cannot be created"};
       case JournalItemKind::kValue:
         return UndoValue(item);
@@ -164,7 +116,7 @@ class Undoer {
     const std::string copy = copies_ + "\\" + item.copy;
     if (!files_.Attributes(copy)) return {false, "not restored: " + item.path + ": its copy in the journal is gone"};
     const std::string folder(FolderPart(item.path));
-    if (!EnsureFolderChain(files_, folder)) {
+    if (!files_.CreateFolderChain(folder)) {
       return {false, "not restored: " + item.path + ": its folder cannot be created"};
     }
     // A file the user put there since is theirs: the restored copy goes beside it. One that
@@ -172,7 +124,7 @@ class Undoer {
     const bool taken = files_.Attributes(item.path).has_value();
     const std::string target = taken ? FreeNumberedPath(files_, item.path) : item.path;
     const std::string scratch = target + ".undo-part";
-    if (!TransformInto(files_, copy, scratch, QuarantineDirection::kRestore)) {
+    if (!TransformQuarantineFile(files_, copy, scratch, QuarantineDirection::kRestore)) {
       files_.DeleteFile(scratch);
       return {false, "not restored: " + item.path + ": it cannot be written"};
     }
@@ -311,7 +263,7 @@ void JournalRecording::BeforeFileRemoval(const std::string& path) {
   }
   const std::string copy = std::to_string(entry_.items.size() + 1);
   const std::string copyPath = folder_ + "\\" + copy;
-  if (TransformInto(files, path, copyPath, QuarantineDirection::kStore)) {
+  if (TransformQuarantineFile(files, path, copyPath, QuarantineDirection::kStore)) {
     item.copy = copy;
   } else {
     files.DeleteFile(copyPath);

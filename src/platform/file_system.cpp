@@ -3,6 +3,7 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace sentrel {
 namespace {
@@ -54,6 +55,28 @@ bool FileSystem::ReplaceFileAtomically(const std::string& path, std::string_view
   if (!MoveFile(scratch, path, /*replaceExisting=*/true)) {
     DeleteFile(scratch);
     return false;
+  }
+  return true;
+}
+
+bool FileSystem::CreateFolderChain(const std::string& folder) {
+  auto isFolder = [this](const std::string& path) {
+    const std::optional<uint32_t> attributes = Attributes(path);
+    return attributes && (*attributes & file_attribute::kDirectory) != 0;
+  };
+  std::string current = folder;
+  while (current.size() > 3 && (current.back() == '\\' || current.back() == '/')) current.pop_back();
+  std::vector<std::string> missing;
+  // A drive's root ("C:") is there whether or not it answers for itself.
+  while (!Attributes(current) && !(current.size() == 2 && current[1] == ':')) {
+    missing.push_back(current);
+    const size_t cut = current.find_last_of("\\/");
+    if (cut == std::string::npos) return false;
+    current.resize(cut);
+  }
+  if (Attributes(current) && !isFolder(current)) return false;
+  for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+    if (!CreateFolder(*level) && !isFolder(*level)) return false;
   }
   return true;
 }

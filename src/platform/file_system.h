@@ -136,6 +136,10 @@ class FileSystem {
   // Writes beside the file, flushes it, then moves the new file over it: a failure
   // half-way (a full disk, the process killed, a power cut) leaves the old file whole.
   bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+  // Creates the folder (with or without a trailing backslash) and every missing folder above
+  // it; true when it is a folder at the end, also when another program made it meanwhile.
+  // A file where a folder belongs fails.
+  bool CreateFolderChain(const std::string& folder);
 };
 
 // Windows wildcard matching of one name against one pattern: '*' any run of

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cassert>
+#include <vector>
 
 namespace sentrel {
 namespace {
@@ -106,6 +107,42 @@ bool TransformQuarantineStream(std::istream& in, std::ostream& out, QuarantineDi
     if (!out.write(chunk.data(), static_cast<std::streamsize>(length))) return false;
   }
   return !in.bad() && static_cast<bool>(out.flush());
+}
+
+bool TransformQuarantineFile(FileSystem& files, const std::string& from, const std::string& to,
+                             QuarantineDirection direction, const QuarantineFileOptions& options) {
+  // Sixteen 4 KB pages a write; window messages run once per write.
+  constexpr size_t kPieceLength = 64 * 1024;
+  const auto source = files.OpenForReading(from);
+  if (!source) return false;
+  auto writer = files.CreateFile(to);
+  if (!writer) return false;
+  QuarantineTransform transform(direction);
+  // On the heap: window messages run inside this loop, and their handlers want the stack.
+  std::vector<uint8_t> buffer(kPieceLength);
+  while (true) {
+    if (options.pump) options.pump();
+    // The buffer is filled whole before it is transformed: only the last piece may end inside a block.
+    size_t filled = 0;
+    while (filled < buffer.size()) {
+      const std::optional<size_t> read = source->Read(buffer.data() + filled, buffer.size() - filled);
+      if (!read) {
+        writer->Close();
+        return false;
+      }
+      if (*read == 0) break;
+      filled += *read;
+    }
+    if (filled == 0) break;
+    transform.Process(buffer.data(), buffer.data(), filled);
+    if (!writer->Write(std::string_view(reinterpret_cast<const char*>(buffer.data()), filled))) {
+      writer->Close();
+      return false;
+    }
+    if (filled < buffer.size()) break;
+  }
+  const bool flushed = !options.flush || writer->Flush();
+  return writer->Close() && flushed;
 }
 
 }  // namespace sentrel

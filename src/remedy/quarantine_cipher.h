@@ -2,8 +2,11 @@
 // program's own, with no header, no padding and no length field, so the copy has the file's length.
 #pragma once
 
+#include "platform/file_system.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -41,5 +44,18 @@ std::string TransformQuarantineBytes(std::string_view bytes, QuarantineDirection
 // The whole transform from one stream to another in 4096-byte chunks, so memory does not grow with the
 // file; false when reading or writing failed.
 bool TransformQuarantineStream(std::istream& in, std::ostream& out, QuarantineDirection direction);
+
+struct QuarantineFileOptions {
+  // The new file is on the disk before the call returns: for a file that is renamed into place next.
+  bool flush = false;
+  // Runs before each piece, so windows stay live while a large file is transformed.
+  std::function<void()> pump;
+};
+
+// The whole transform of one file into another, read piece by piece through one buffer, so neither
+// the heap nor the address space grows with the file (a mapping of a large file fails in a 32-bit
+// process); false when reading or writing failed.
+bool TransformQuarantineFile(FileSystem& files, const std::string& from, const std::string& to,
+                             QuarantineDirection direction, const QuarantineFileOptions& options = {});
 
 }  // namespace sentrel

@@ -9,9 +9,6 @@
 namespace sentrel {
 namespace {
 
-constexpr size_t kChunkLength = 4096;
-// Chunks are gathered into one write, and window messages run once per write.
-constexpr size_t kWriteLength = 16 * kChunkLength;
 // A stored copy that a scanner or an indexer holds open goes away after a few tries; one that does not
 // is left to the entry that names it.
 constexpr int kDeleteAttempts = 10;
@@ -175,7 +172,7 @@ QuarantineResult QuarantineStore::RestoreFile(const std::string& sourcePath, con
     if (!copyAttributes || (*copyAttributes & file_attribute::kDirectory) != 0) {
       return QuarantineResult::kStoredCopyMissing;
     }
-    if (!EnsureFolderChain(folder)) return QuarantineResult::kCopyFailed;
+    if (!files_.CreateFolderChain(folder)) return QuarantineResult::kCopyFailed;
     scratchPath = ReserveScratchPath(folder, std::string(FileNamePart(entrySource)));
     if (scratchPath.empty()) return QuarantineResult::kCopyFailed;
   }
@@ -415,57 +412,9 @@ std::string QuarantineStore::ReserveScratchPath(const std::string& folder, const
   return scratchPath;
 }
 
-// Creates the folder (ending in "\") with every missing parent.
-bool QuarantineStore::EnsureFolderChain(const std::string& folder) {
-  std::vector<std::string> missing;
-  std::string current = folder.substr(0, folder.size() - 1);
-  while (!files_.Attributes(current)) {
-    missing.push_back(current);
-    const size_t cut = current.find_last_of('\\');
-    if (cut == std::string::npos) return false;
-    current.resize(cut);
-  }
-  if ((*files_.Attributes(current) & file_attribute::kDirectory) == 0) return false;
-  for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
-    if (!files_.CreateFolder(*level)) return false;
-  }
-  return true;
-}
-
-// Reads the file piece by piece through one buffer, so neither the heap nor the address space grows with
-// the file (a mapping of a large file fails in a 32-bit process).
+// The file is renamed into place next; its data must be on the disk first.
 bool QuarantineStore::TransformFile(const std::string& from, const std::string& to, QuarantineDirection direction) {
-  const auto source = files_.OpenForReading(from);
-  if (!source) return false;
-  auto writer = files_.CreateFile(to);
-  if (!writer) return false;
-  QuarantineTransform transform(direction);
-  // On the heap: window messages run inside this loop, and their handlers want the stack.
-  std::vector<uint8_t> buffer(kWriteLength);
-  while (true) {
-    if (pump_) pump_();
-    // The buffer is filled whole before it is transformed: only the last piece may end inside a block.
-    size_t filled = 0;
-    while (filled < buffer.size()) {
-      const std::optional<size_t> read = source->Read(buffer.data() + filled, buffer.size() - filled);
-      if (!read) {
-        writer->Close();
-        return false;
-      }
-      if (*read == 0) break;
-      filled += *read;
-    }
-    if (filled == 0) break;
-    transform.Process(buffer.data(), buffer.data(), filled);
-    if (!writer->Write(std::string_view(reinterpret_cast<const char*>(buffer.data()), filled))) {
-      writer->Close();
-      return false;
-    }
-    if (filled < buffer.size()) break;
-  }
-  // The file is renamed into place next; its data must be on the disk first.
-  const bool flushed = writer->Flush();
-  return writer->Close() && flushed;
+  return TransformQuarantineFile(files_, from, to, direction, {.flush = true, .pump = pump_});
 }
 
 bool QuarantineStore::DeleteStoredCopy(const std::string& copy) {

@@ -120,7 +120,6 @@ class QuarantineStore {
   std::string FreeStoredPath(const std::string& bareName) const;
   std::string FreeScratchPath(const std::string& folder, const std::string& bareName) const;
   std::string ReserveScratchPath(const std::string& folder, const std::string& bareName);
-  bool EnsureFolderChain(const std::string& folder);
   bool TransformFile(const std::string& from, const std::string& to, QuarantineDirection direction);
   bool DeleteStoredCopy(const std::string& copy);
   QuarantineResult RecordRestore(const std::string& sourcePath, const std::string& copy);
