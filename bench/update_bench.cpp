@@ -81,22 +81,12 @@ double Seconds(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-class NullView : public sentrel::UpdateView {
- public:
-  void EnableMainWindow(bool) override {}
-  void EnableScanAndUpdateButtons(bool) override {}
-  void SetDateLabel(const std::string&) override {}
-  void SetFirstStatusPanel(const std::string&) override {}
-  void SetThirdStatusPanel(const std::string&) override {}
-  void StartProgramUpgrade(const std::string&, const std::string&, const std::string&) override {}
-};
-
 struct Bench {
   sentrel::sim::ScratchRoot root;
   sentrel::sim::SimMachine machine{root.Path()};
   sentrel::ScriptedPrompter prompter;
   sentrel::UpdateContext context{machine, prompter};
-  NullView view;
+  sentrel::NullUpdateView view;
   std::string databasePath = sentrel::DatabasePath(machine.GetFileSystem());
   std::string packed = *sentrel::PackDatabaseSource(BaseText()).fileBytes;
 

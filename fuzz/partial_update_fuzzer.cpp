@@ -15,21 +15,12 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-fuzz_support::UpdateMachine& Machine() {
-  static fuzz_support::UpdateMachine m;
-  return m;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  fuzz_support::UpdateMachine& m = Machine();
+  fuzz_support::UpdateMachine& m = fuzz_support::SharedMachine();
   fuzz_support::BitPrompter prompter(0);
   sentrel::UpdateContext context(m.machine, prompter);
-  fuzz_support::NullView view;
+  sentrel::NullUpdateView view;
   m.Reset(context);
   std::string piece(reinterpret_cast<const char*>(data + 1), size - 1);
   if (data[0] & 1) piece = sentrel::Encode(piece);

@@ -1,5 +1,5 @@
-// What the update fuzz targets share: a small database on a simulated machine, a view
-// that shows nothing, and a prompter whose answers come from the input.
+// What the update fuzz targets share: a small database on a simulated machine, and a
+// prompter whose answers come from the input.
 #pragma once
 
 #include "core/prompter.h"
@@ -29,16 +29,6 @@ inline const std::string& SmallDatabaseText() {
   return text;
 }
 
-class NullView : public sentrel::UpdateView {
- public:
-  void EnableMainWindow(bool) override {}
-  void EnableScanAndUpdateButtons(bool) override {}
-  void SetDateLabel(const std::string&) override {}
-  void SetFirstStatusPanel(const std::string&) override {}
-  void SetThirdStatusPanel(const std::string&) override {}
-  void StartProgramUpgrade(const std::string&, const std::string&, const std::string&) override {}
-};
-
 // Answers each question from the next bit of a byte, Yes for a set bit.
 class BitPrompter : public sentrel::Prompter {
  public:
@@ -55,7 +45,6 @@ class BitPrompter : public sentrel::Prompter {
   int shown_ = 0;
 };
 
-// One machine for the whole run.
 struct UpdateMachine {
   sentrel::sim::ScratchRoot root;
   sentrel::sim::SimMachine machine{root.Path()};
@@ -84,5 +73,11 @@ struct UpdateMachine {
     return onDisk.Text() == context.Database().Text();
   }
 };
+
+// One machine for the whole run.
+inline UpdateMachine& SharedMachine() {
+  static UpdateMachine machine;
+  return machine;
+}
 
 }  // namespace fuzz_support

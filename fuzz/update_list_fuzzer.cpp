@@ -12,21 +12,12 @@
 #include <cstdint>
 #include <string>
 
-namespace {
-
-fuzz_support::UpdateMachine& Machine() {
-  static fuzz_support::UpdateMachine m;
-  return m;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  fuzz_support::UpdateMachine& m = Machine();
+  fuzz_support::UpdateMachine& m = fuzz_support::SharedMachine();
   fuzz_support::BitPrompter prompter(data[0]);
   sentrel::UpdateContext context(m.machine, prompter);
-  fuzz_support::NullView view;
+  sentrel::NullUpdateView view;
   m.Reset(context);
   const std::string listPath = m.machine.Files().ProgramFolder() + "list.htm";
   const std::string list(reinterpret_cast<const char*>(data + 1), size - 1);

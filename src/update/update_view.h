@@ -29,4 +29,15 @@ class UpdateView {
                                    const std::string& filePath) = 0;
 };
 
+// Shows nothing: for a caller that wants only what the update does to the database.
+class NullUpdateView : public UpdateView {
+ public:
+  void EnableMainWindow(bool) override {}
+  void EnableScanAndUpdateButtons(bool) override {}
+  void SetDateLabel(const std::string&) override {}
+  void SetFirstStatusPanel(const std::string&) override {}
+  void SetThirdStatusPanel(const std::string&) override {}
+  void StartProgramUpgrade(const std::string&, const std::string&, const std::string&) override {}
+};
+
 }  // namespace sentrel

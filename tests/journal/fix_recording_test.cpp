@@ -5,6 +5,7 @@
 #include "remedy/fix_alerts.h"
 #include "remedy/fix_timer.h"
 #include "scan/scan_view.h"
+#include "support/fix_machine_test.h"
 #include "support/machine_checks.h"
 #include "support/scan_alerts.h"
 #include "ui/pump_script.h"
@@ -21,11 +22,10 @@ namespace {
 
 constexpr const char* kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-class FixRecordingTest : public testing::Test {
+class FixRecordingTest : public test_support::FixMachineTest {
  protected:
-  FixRecordingTest() : app_(machine_, prompter_), view_(app_), pumps_(app_) {
+  FixRecordingTest() {
     machine_.System().SetNow(test_support::kTestNow);
-    pumps_.EachPump([this] { timer_.Tick(); });
     FileSystem& files = machine_.Files();
     files.WriteFile(files.ProgramFolder() + "RegBase.rgk", std::string("1\r\n1\r\n") + kRun + "\r\nuser\r\n");
     for (const char* folder : {"C:\\Evil", "C:\\Evil\\Deep", "C:\\Evil\\Deep\\Deeper"}) files.CreateFolder(folder);
@@ -63,20 +63,12 @@ class FixRecordingTest : public testing::Test {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& l) { return l.find(text) != std::string::npos; });
   }
-  bool Exists(const std::string& path) { return machine_.Files().Attributes(path).has_value(); }
 
   const std::vector<std::pair<std::string, std::string>> kFiles = {
       {"C:\\Windows\\Temp\\dropper.exe", "a program that drops more than ten bytes"},
       {"C:\\Evil\\a.dll", std::string(5000, 'a')},
       {"C:\\Evil\\Deep\\Deeper\\b.txt", "deep inside the flagged folder"},
   };
-  sim::ScratchRoot root_;
-  sim::SimMachine machine_{root_.Path()};
-  StrictPrompter prompter_;
-  App app_;
-  MemoryScanView view_;
-  TickingFixTimer timer_;
-  PumpScript pumps_;
 };
 
 TEST_F(FixRecordingTest, AFixIsUndoneToTheMachineAsItWas) {

@@ -7,6 +7,7 @@
 #include "platform/sim/sim_machine.h"
 #include "remedy/fix_timer.h"
 #include "scan/scan_view.h"
+#include "support/fix_machine_test.h"
 #include "support/machine_checks.h"
 #include "support/scan_alerts.h"
 #include "ui/pump_script.h"
@@ -25,16 +26,12 @@ using test_support::kTestTime;
 
 std::string At(const std::string& text) { return kTestTime + text; }
 
-class FixTest : public testing::Test {
+class FixTest : public test_support::FixMachineTest {
  protected:
-  FixTest() : app_(machine_, prompter_), view_(app_), pumps_(app_) {
-    machine_.System().SetNow(test_support::kTestNow);
-    pumps_.EachPump([this] { timer_.Tick(); });
-  }
+  FixTest() { machine_.System().SetNow(test_support::kTestNow); }
 
   void Put(const std::string& path) { ASSERT_TRUE(machine_.Files().PutFile(path, kProgramBody)); }
   bool Present(const std::string& path) { return IsFilePresent(machine_.Files(), path); }
-  bool Exists(const std::string& path) { return machine_.Files().Attributes(path).has_value(); }
   bool Running(uint32_t id) { return test_support::ProcessRunning(machine_, id); }
   // An alert as the scan leaves it: items with a line get one, checked as given.
   void Alert(const std::string& path, const std::string& name, AlertKind kind = AlertKind::kFile, bool checked = true) {
@@ -52,14 +49,6 @@ class FixTest : public testing::Test {
     EXPECT_FALSE(view_.fixEnabled || view_.abortEnabled);
     EXPECT_FALSE(timer_.Running());
   }
-
-  sim::ScratchRoot root_;
-  sim::SimMachine machine_{root_.Path()};
-  StrictPrompter prompter_;
-  App app_;
-  MemoryScanView view_;
-  TickingFixTimer timer_;
-  PumpScript pumps_;
 };
 
 TEST_F(FixTest, RunningReadOnlyAndHiddenFilesAreCleaned) {

@@ -10,6 +10,7 @@
 #include "remedy/quarantine_store.h"
 #include "scan/quick_scan.h"
 #include "scan/scan_view.h"
+#include "support/fix_machine_test.h"
 #include "support/machine_checks.h"
 #include "ui/pump_script.h"
 #include "ui/strict_prompter.h"
@@ -25,18 +26,14 @@ namespace {
 using test_support::kProgramBody;
 constexpr const char* kSystemFile = "C:\\Windows\\system32\\kernel32.dll";
 
-class FlaggedFolderLinksTest : public testing::Test {
+class FlaggedFolderLinksTest : public test_support::FixMachineTest {
  protected:
-  FlaggedFolderLinksTest() : app_(machine_, prompter_), view_(app_), pumps_(app_) {
-    pumps_.EachPump([this] { timer_.Tick(); });
-    Put(kSystemFile);
-  }
+  FlaggedFolderLinksTest() { Put(kSystemFile); }
 
   void Put(const std::string& path) { ASSERT_TRUE(machine_.Files().PutFile(path, kProgramBody)); }
   void Link(const std::string& link, const std::string& target) {
     ASSERT_TRUE(machine_.Files().MakeFolderLink(link, target)) << link;
   }
-  bool Exists(const std::string& path) { return machine_.Files().Attributes(path).has_value(); }
   void ScanQuarantineAndFix(const std::string& signatureLine) {
     app_.Database().Stream().Assign("Test database 2024-06-01 ........\r\n[Win32Root]\r\n" + signatureLine +
                                     "\r\n_end\r\n");
@@ -54,14 +51,6 @@ class FlaggedFolderLinksTest : public testing::Test {
     for (const auto& entry : store_.Entries()) paths.push_back(entry.sourcePath);
     return paths;
   }
-
-  sim::ScratchRoot root_;
-  sim::SimMachine machine_{root_.Path()};
-  StrictPrompter prompter_;
-  App app_;
-  MemoryScanView view_;
-  TickingFixTimer timer_;
-  PumpScript pumps_;
   QuarantineStore store_{machine_.GetFileSystem(), machine_.GetSystemInfo(), nullptr};
 };
 

@@ -1,9 +1,7 @@
 // A check list's disabled line in a real list view: greyed and without a check box a click
 // could flip, while the enabled lines keep theirs; and the icons every form window carries.
-#include "core/scripted_prompter.h"
-#include "platform/win32/windows_api.h"
+#include "test_window_context.h"
 #include "ui/controls.h"
-#include "ui/win32/form_window.h"
 
 #include <commctrl.h>
 
@@ -27,15 +25,9 @@ UINT StateImage(HWND list, int index) {
 }
 
 TEST(CheckListWindowTest, DisabledLineShowsNoCheckBoxUntilItIsEnabled) {
-  ScreenMetrics metrics;
-  ScriptedPrompter prompter;
-  WindowContext context;
-  context.instance = ::GetModuleHandleA(nullptr);
-  context.metrics = &metrics;
-  context.prompter = &prompter;
-  FormWindow::RegisterClasses(context.instance);
+  TestWindowContext windows;
   TCheckListForm form;
-  FormWindow window(form, context);
+  FormWindow window(form, windows.context);
   ASSERT_TRUE(window.Create());
   form.Show();
   HWND list = ::FindWindowExA(window.Handle(), nullptr, WC_LISTVIEWA, nullptr);
@@ -56,15 +48,9 @@ TEST(CheckListWindowTest, DisabledLineShowsNoCheckBoxUntilItIsEnabled) {
 // Every form window carries the program's icons, large for Alt+Tab and the task bar and
 // small for its caption (a test program has no icon of its own: the system's stands in).
 TEST(CheckListWindowTest, FormWindowCarriesLargeAndSmallIcons) {
-  ScreenMetrics metrics;
-  ScriptedPrompter prompter;
-  WindowContext context;
-  context.instance = ::GetModuleHandleA(nullptr);
-  context.metrics = &metrics;
-  context.prompter = &prompter;
-  FormWindow::RegisterClasses(context.instance);
+  TestWindowContext windows;
   TCheckListForm form;
-  FormWindow window(form, context);
+  FormWindow window(form, windows.context);
   ASSERT_TRUE(window.Create());
   EXPECT_NE(::SendMessageA(window.Handle(), WM_GETICON, ICON_BIG, 0), 0);
   EXPECT_NE(::SendMessageA(window.Handle(), WM_GETICON, ICON_SMALL, 0), 0);

@@ -4,6 +4,7 @@
 #include "core/scripted_prompter.h"
 #include "platform/win32/windows_api.h"
 #include "ui/controls.h"
+#include "test_window_context.h"
 #include "ui/win32/form_window.h"
 
 #include <fstream>
@@ -56,16 +57,11 @@ std::string TempPath(const char* name) {
 TEST(HandlerFailureTest, AThrowingClickIsLoggedAndShownInTheToolkitErrorBox) {
   const std::string log = TempPath("sentrel-handler-failure-test.log");
   ::DeleteFileA(log.c_str());
-  ScreenMetrics metrics;
-  ScriptedPrompter prompter;
-  WindowContext context;
-  context.instance = ::GetModuleHandleA(nullptr);
-  context.metrics = &metrics;
-  context.prompter = &prompter;
-  context.failureLogPath = log;
-  FormWindow::RegisterClasses(context.instance);
+  TestWindowContext windows;
+  windows.context.failureLogPath = log;
+  ScriptedPrompter& prompter = windows.prompter;
   TFailingForm form;
-  FormWindow window(form, context);
+  FormWindow window(form, windows.context);
   ASSERT_TRUE(window.Create());
   form.Show();
   HWND button = FindChildByText(window.Handle(), "Go");

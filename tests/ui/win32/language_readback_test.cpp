@@ -9,6 +9,7 @@
 #include "platform/win32/windows_api.h"
 #include "ui/form.h"
 #include "ui/program_windows.h"
+#include "test_window_context.h"
 #include "ui/win32/form_window.h"
 
 #include <algorithm>
@@ -52,14 +53,10 @@ TEST(LanguageReadbackTest, TheWindowsOnTheScreenShowTheFileTextsAtOnce) {
   ProgramWindows windows(app);
   ASSERT_TRUE(windows.Create());
 
-  ScreenMetrics metrics;
-  WindowContext context;
-  context.instance = ::GetModuleHandleA(nullptr);
-  context.metrics = &metrics;
-  FormWindow::RegisterClasses(context.instance);
+  TestWindowContext windowContext;
   std::vector<std::unique_ptr<FormWindow>> shown;
   for (Form* form : windows.Windows()) {
-    shown.push_back(std::make_unique<FormWindow>(*form, context));
+    shown.push_back(std::make_unique<FormWindow>(*form, windowContext.context));
     ASSERT_TRUE(shown.back()->Create()) << form->DesignName();
   }
 
