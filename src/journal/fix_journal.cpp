@@ -124,7 +124,9 @@ class Undoer {
     const bool taken = files_.Attributes(item.path).has_value();
     const std::string target = taken ? FreeNumberedPath(files_, item.path) : item.path;
     const std::string scratch = target + ".undo-part";
-    if (!TransformQuarantineFile(files_, copy, scratch, QuarantineDirection::kRestore)) {
+    // Flushed before it takes its place: the entry already says undone, so a power cut must not
+    // leave an empty file there that no second undo would replace.
+    if (!TransformQuarantineFile(files_, copy, scratch, QuarantineDirection::kRestore, {.flush = true})) {
       files_.DeleteFile(scratch);
       return {false, "not restored: " + item.path + ": it cannot be written"};
     }

@@ -206,6 +206,18 @@ TEST_F(JournalTest, AFileTheUserPutThereStaysAndTheCopyTakesANumberedName) {
             "restored C:\\Data\\tool.exe as C:\\Data\\tool (3).exe: a file of that name is there now");
 }
 
+TEST_F(JournalTest, ARestoredFileOutlivesAPowerCutRightAfterTheUndo) {
+  ASSERT_TRUE(machine_.Files().PutFile("C:\\Data\\tool.exe", Bytes(5000, 4)));
+  {
+    JournalRecording recording(machine_, "Fix");
+    recording.BeforeFileRemoval("C:\\Data\\tool.exe");
+    files().DeleteFile("C:\\Data\\tool.exe");
+  }
+  ASSERT_EQ(UndoFix(machine_, 1).status, UndoStatus::kDone);
+  machine_.Files().CutPower();
+  EXPECT_EQ(Read("C:\\Data\\tool.exe"), Bytes(5000, 4));
+}
+
 TEST_F(JournalTest, WhatCannotBePutBackIsNamedAndTheRestStillComesBack) {
   ASSERT_TRUE(files().WriteFile("C:\\Data\\kept.exe", "kept"));
   auto run = machine_.GetRegistry().OpenKey(RegistryRoot::CurrentUser, kRunKey, KeyOpenMode::CreateIfMissing);
