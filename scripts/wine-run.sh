@@ -9,7 +9,9 @@
 # test has a prefix of its own. Those program files are hard links to the template's,
 # which no test writes to (a fix deletes or renames, never rewrites a file in place);
 # everything else (registry, INI files, folders) is a prefix's own copy. A prefix then
-# costs about 10 MB and a second instead of 700 MB and half a minute.
+# costs about 10 MB and a second instead of 700 MB and half a minute. After an upgrade of
+# Wine, delete the template and the prefixes: Wine would update each prefix's program files
+# in place, through the links.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export WINEPREFIX="${SENTREL_WINEPREFIX:-$here/build/wine-prefix}"
