@@ -1,5 +1,5 @@
 // The undo journal's cost: a fix of 1,000 files (each with its copy encoded into the journal
-// first, the entry written whole at the end) against the same fix without a journal, each on
+// and flushed first, the entry written whole at the end) against the same fix without a journal, each on
 // a fresh simulated machine. Rounds alternate and each side's best round counts; time is the
 // process's CPU time, which other programs on a busy machine disturb less than the wall clock.
 // Prints the ratio; there is no target: a journal has to copy what the fix removes.

@@ -265,7 +265,8 @@ void JournalRecording::BeforeFileRemoval(const std::string& path) {
   }
   const std::string copy = std::to_string(entry_.items.size() + 1);
   const std::string copyPath = folder_ + "\\" + copy;
-  if (TransformQuarantineFile(files, path, copyPath, QuarantineDirection::kStore)) {
+  // Flushed: the original goes right after, and a power cut must not leave an empty copy of it.
+  if (TransformQuarantineFile(files, path, copyPath, QuarantineDirection::kStore, {.flush = true})) {
     item.copy = copy;
   } else {
     files.DeleteFile(copyPath);

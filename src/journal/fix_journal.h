@@ -41,8 +41,8 @@ struct JournalListing {
 std::vector<JournalListing> ListJournal(FileSystem& files);
 
 // Records one fix. Nothing is written until the first item comes; then the entry takes the next free
-// id and its folder. A file is copied, encoded as the quarantine encodes its stored copies, before
-// it goes; one that cannot be copied is named with the reason and still goes.
+// id and its folder. A file is copied, encoded as the quarantine encodes its stored copies and on the
+// disk, before it goes; one that cannot be copied is named with the reason and still goes.
 class JournalRecording : public RemovalRecorder {
  public:
   JournalRecording(Platform& platform, std::string source);

@@ -46,7 +46,8 @@ std::string TransformQuarantineBytes(std::string_view bytes, QuarantineDirection
 bool TransformQuarantineStream(std::istream& in, std::ostream& out, QuarantineDirection direction);
 
 struct QuarantineFileOptions {
-  // The new file is on the disk before the call returns: for a file that is renamed into place next.
+  // The new file is on the disk before the call returns: for a file that is renamed into place next,
+  // or the copy of one that is deleted next.
   bool flush = false;
   // Runs before each piece, so windows stay live while a large file is transformed.
   std::function<void()> pump;
