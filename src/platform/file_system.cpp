@@ -67,14 +67,15 @@ bool FileSystem::CreateFolderChain(const std::string& folder) {
   std::string current = folder;
   while (current.size() > 3 && (current.back() == '\\' || current.back() == '/')) current.pop_back();
   std::vector<std::string> missing;
+  std::optional<uint32_t> existing;
   // A drive's root ("C:") is there whether or not it answers for itself.
-  while (!Attributes(current) && !(current.size() == 2 && current[1] == ':')) {
+  while (!(existing = Attributes(current)) && !(current.size() == 2 && current[1] == ':')) {
     missing.push_back(current);
     const size_t cut = current.find_last_of("\\/");
     if (cut == std::string::npos) return false;
     current.resize(cut);
   }
-  if (Attributes(current) && !isFolder(current)) return false;
+  if (existing && (*existing & file_attribute::kDirectory) == 0) return false;
   for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
     if (!CreateFolder(*level) && !isFolder(*level)) return false;
   }

@@ -206,26 +206,17 @@ TEST_F(JournalTest, AFileTheUserPutThereStaysAndTheCopyTakesANumberedName) {
             "restored C:\\Data\\tool.exe as C:\\Data\\tool (3).exe: a file of that name is there now");
 }
 
-// The fix deletes the original right after its copy is written: the copy must be on the disk by then.
-TEST_F(JournalTest, ACopyOutlivesAPowerCutRightAfterTheFix) {
-  ASSERT_TRUE(machine_.Files().PutFile("C:\\Data\\tool.exe", Bytes(5000, 5)));
-  {
-    JournalRecording recording(machine_, "Fix");
-    recording.BeforeFileRemoval("C:\\Data\\tool.exe");
-    files().DeleteFile("C:\\Data\\tool.exe");
-  }
-  machine_.Files().CutPower();
-  ASSERT_EQ(UndoFix(machine_, 1).status, UndoStatus::kDone);
-  EXPECT_EQ(Read("C:\\Data\\tool.exe"), Bytes(5000, 5));
-}
-
-TEST_F(JournalTest, ARestoredFileOutlivesAPowerCutRightAfterTheUndo) {
+// A power cut right after the fix, and one right after the undo: the fix deletes the original
+// right after its copy is written, and the undo's entry says undone before the restored file is
+// in place, so each must be on the disk by then.
+TEST_F(JournalTest, AFileOutlivesPowerCutsRightAfterTheFixAndRightAfterTheUndo) {
   ASSERT_TRUE(machine_.Files().PutFile("C:\\Data\\tool.exe", Bytes(5000, 4)));
   {
     JournalRecording recording(machine_, "Fix");
     recording.BeforeFileRemoval("C:\\Data\\tool.exe");
     files().DeleteFile("C:\\Data\\tool.exe");
   }
+  machine_.Files().CutPower();
   ASSERT_EQ(UndoFix(machine_, 1).status, UndoStatus::kDone);
   machine_.Files().CutPower();
   EXPECT_EQ(Read("C:\\Data\\tool.exe"), Bytes(5000, 4));

@@ -4,8 +4,8 @@
 #include "core/scripted_prompter.h"
 #include "platform/win32/windows_api.h"
 #include "ui/controls.h"
-#include "test_window_context.h"
 #include "ui/win32/form_window.h"
+#include "test_window_context.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

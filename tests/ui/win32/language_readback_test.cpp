@@ -9,8 +9,8 @@
 #include "platform/win32/windows_api.h"
 #include "ui/form.h"
 #include "ui/program_windows.h"
-#include "test_window_context.h"
 #include "ui/win32/form_window.h"
+#include "test_window_context.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
