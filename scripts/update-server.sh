@@ -201,11 +201,20 @@ CONF
   esac
   reload
   if [ "$kind" = hold ]; then
-    # The first request of the zone passes at once; this one is it.
-    exec 3<>"/dev/tcp/127.0.0.1/$port"
-    printf 'GET %s HTTP/1.0\r\n\r\n' "$path" >&3
-    timeout 5 cat <&3 >/dev/null || true
-    exec 3<&-
+    # The first request of the zone passes at once, and for a moment after the reload an old
+    # worker may still answer without the fault: requests go until one is held, and from then
+    # on the zone holds every later one.
+    for _ in $(seq 1 20); do
+      exec 3<>"/dev/tcp/127.0.0.1/$port"
+      printf 'GET %s HTTP/1.0\r\n\r\n' "$path" >&3
+      if ! timeout 2 cat <&3 >/dev/null; then
+        exec 3<&-
+        return 0
+      fi
+      exec 3<&-
+    done
+    echo "update-server: the hold fault does not hold" >&2
+    return 1
   fi
 }
 

@@ -47,6 +47,9 @@ copy_template() {
     while IFS= read -r -d '' file; do
       cp -p "$file" "$file.own" && mv -f "$file.own" "$file"
     done
+  # Debian's Wine names a random folder for the prefix's server in this file; each prefix
+  # gets a folder of its own, as a prefix made by wineboot would.
+  rm -f "$scratch/wineserver"
   # The prefix folder may already exist (a test's output folder names it first).
   if [ -d "$WINEPREFIX" ]; then
     find "$scratch" -mindepth 1 -maxdepth 1 -exec mv -t "$WINEPREFIX" {} +
