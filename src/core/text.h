@@ -44,4 +44,7 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
 std::string_view FileNamePart(std::string_view path);
 std::string_view FolderPart(std::string_view path);
 
+// Whether the text holds a NUL, where the system's functions would end it.
+inline bool HoldsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
 }  // namespace sentrel

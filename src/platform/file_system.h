@@ -77,6 +77,10 @@ class FileLock {
   virtual ~FileLock() = default;
 };
 
+// The system takes a path as a string that ends at its first NUL, so a path holding one
+// (a database line, a startup value) would reach the file or folder its first part names
+// ("C:\Windows" for "C:\Windows\<NUL>x"), which a walk would enter again and again and a fix
+// would delete. Every operation refuses such a path as a name that no file has.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

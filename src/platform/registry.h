@@ -60,6 +60,9 @@ class RegistryKey {
 
 enum class KeyOpenMode { Existing, CreateIfMissing };
 
+// Key paths and value names holding a NUL are refused (no key opens, nothing is read,
+// written or deleted): the system would end them there and reach another key or value, and
+// a key path cut to nothing names the root, whose tree a delete would wipe.
 class Registry {
  public:
   virtual ~Registry() = default;

@@ -199,7 +199,7 @@ std::string SimFileSystem::Absolute(const std::string& path) const {
 
 std::optional<fs::path> SimFileSystem::HostPath(const std::string& windowsPath) const {
   std::string absolute = Absolute(windowsPath);
-  if (!HasDrive(absolute) || absolute.size() > kMaxPathLength) return std::nullopt;
+  if (!HasDrive(absolute) || absolute.size() > kMaxPathLength || HoldsNul(absolute)) return std::nullopt;
   const fs::path drive = root_ / std::string(1, UpperChar1252(absolute[0]));
   const std::vector<std::string> parts = SplitComponents(std::string_view(absolute).substr(2));
   fs::path exact = drive;
@@ -290,6 +290,7 @@ void SimFileSystem::MarkFlushed(const fs::path& host) {
 
 FindResult SimFileSystem::Search(const std::string& pattern) {
   std::string absolute = Absolute(pattern);
+  if (HoldsNul(absolute)) return {};
   size_t cut = absolute.find_last_of("\\/");
   if (cut == std::string::npos || cut + 1 == absolute.size() || absolute.size() > kMaxPathLength) return {};
   std::string namePattern = absolute.substr(cut + 1);

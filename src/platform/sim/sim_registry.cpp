@@ -44,14 +44,14 @@ class SimKey : public RegistryKey {
     return names;
   }
   std::optional<RegistryValue> ReadValue(const std::string& name) override {
-    if (node_->deleted) return std::nullopt;
+    if (node_->deleted || HoldsNul(name)) return std::nullopt;
     for (const auto& [valueName, value] : node_->values) {
       if (EqualsNoCase(valueName, name)) return value;
     }
     return std::nullopt;
   }
   bool WriteValue(const std::string& name, const RegistryValue& value) override {
-    if (node_->deleted) return false;
+    if (node_->deleted || HoldsNul(name)) return false;
     for (auto& [valueName, stored] : node_->values) {
       if (EqualsNoCase(valueName, name)) {
         stored = value;
@@ -62,7 +62,7 @@ class SimKey : public RegistryKey {
     return true;
   }
   bool DeleteValue(const std::string& name) override {
-    if (node_->deleted) return false;
+    if (node_->deleted || HoldsNul(name)) return false;
     for (auto it = node_->values.begin(); it != node_->values.end(); ++it) {
       if (EqualsNoCase(it->first, name)) {
         node_->values.erase(it);
@@ -289,7 +289,7 @@ bool SimRegistry::IsDenied(RegistryRoot root, const std::string& path) const {
 }
 
 std::unique_ptr<RegistryKey> SimRegistry::OpenKey(RegistryRoot root, const std::string& path, KeyOpenMode mode) {
-  if (IsDenied(root, path)) return nullptr;
+  if (HoldsNul(path) || IsDenied(root, path)) return nullptr;
   auto node = Walk(root, path, mode == KeyOpenMode::CreateIfMissing);
   if (!node) return nullptr;
   return std::make_unique<SimKey>(node);
@@ -297,7 +297,7 @@ std::unique_ptr<RegistryKey> SimRegistry::OpenKey(RegistryRoot root, const std::
 
 bool SimRegistry::DeleteKeyTree(RegistryRoot root, const std::string& path) {
   auto parts = SplitKeyPath(path);
-  if (parts.empty() || IsDenied(root, path)) return false;
+  if (parts.empty() || HoldsNul(path) || IsDenied(root, path)) return false;
   std::string last = parts.back();
   parts.pop_back();
   std::string parentPath;

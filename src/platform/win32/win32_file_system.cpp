@@ -16,7 +16,15 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // The most one ReadFile or WriteFile call moves; the calls count bytes in a DWORD.
 constexpr DWORD kMaxTransfer = 1u << 30;
 
+// A path that holds a NUL fails as a name that no file has, with the error Windows gives for one.
+bool RefusedAsNul(std::string_view path) {
+  if (!HoldsNul(path)) return false;
+  ::SetLastError(ERROR_INVALID_NAME);
+  return true;
+}
+
 UniqueFileHandle OpenSharedForReading(const std::string& path) {
+  if (RefusedAsNul(path)) return UniqueFileHandle();
   return UniqueFileHandle(
       ::CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
@@ -146,6 +154,7 @@ constexpr DWORD kLockRetryMilliseconds = 10;
 
 FindResult Win32FileSystem::Search(const std::string& pattern) {
   FindResult found;
+  if (RefusedAsNul(pattern)) return found;
   WIN32_FIND_DATAA data;
   UniqueFindHandle search(::FindFirstFileA(pattern.c_str(), &data));
   if (!search) return found;
@@ -160,6 +169,7 @@ FindResult Win32FileSystem::Search(const std::string& pattern) {
 }
 
 std::optional<uint32_t> Win32FileSystem::Attributes(const std::string& path) {
+  if (RefusedAsNul(path)) return std::nullopt;
   DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   return attributes;
@@ -171,6 +181,7 @@ bool Win32FileSystem::Note(bool ok) {
 }
 
 bool Win32FileSystem::SetAttributes(const std::string& path, uint32_t attributes) {
+  if (RefusedAsNul(path)) return false;
   return Note(::SetFileAttributesA(path.c_str(), attributes) != FALSE);
 }
 
@@ -228,6 +239,7 @@ std::unique_ptr<FileReader> Win32FileSystem::OpenForReading(const std::string& p
 }
 
 std::unique_ptr<FileWriter> Win32FileSystem::CreateFile(const std::string& path) {
+  if (RefusedAsNul(path)) return nullptr;
   if (RefusesOverwrite(path, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return nullptr;
   UniqueFileHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -236,16 +248,21 @@ std::unique_ptr<FileWriter> Win32FileSystem::CreateFile(const std::string& path)
 }
 
 bool Win32FileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
+  if (RefusedAsNul(from) || RefusedAsNul(to)) return false;
   if (RefusesOverwrite(to, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) return false;
   return Note(::CopyFileA(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE) != FALSE);
 }
 
-bool Win32FileSystem::DeleteFile(const std::string& path) { return Note(::DeleteFileA(path.c_str()) != FALSE); }
+bool Win32FileSystem::DeleteFile(const std::string& path) {
+  if (RefusedAsNul(path)) return false;
+  return Note(::DeleteFileA(path.c_str()) != FALSE);
+}
 
 // Replacing goes through the file system's own rename over an existing file, so the
 // target is never missing or half written; write-through makes the rename reach the
 // disk before the call returns.
 bool Win32FileSystem::MoveFile(const std::string& from, const std::string& to, bool replaceExisting) {
+  if (RefusedAsNul(from) || RefusedAsNul(to)) return false;
   if (replaceExisting) {
     if (RefusesOverwrite(to, FILE_ATTRIBUTE_READONLY)) return false;
     return Note(::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE);
@@ -254,17 +271,22 @@ bool Win32FileSystem::MoveFile(const std::string& from, const std::string& to, b
 }
 
 bool Win32FileSystem::CreateFolder(const std::string& path) {
+  if (RefusedAsNul(path)) return false;
   return Note(::CreateDirectoryA(path.c_str(), nullptr) != FALSE);
 }
 
 // RemoveDirectory takes a junction or a symbolic link to a folder away alone, whatever the folder
 // holds. Wine 8 refuses such a link when its folder holds files, which leaves both in place.
-bool Win32FileSystem::RemoveFolder(const std::string& path) { return Note(::RemoveDirectoryA(path.c_str()) != FALSE); }
+bool Win32FileSystem::RemoveFolder(const std::string& path) {
+  if (RefusedAsNul(path)) return false;
+  return Note(::RemoveDirectoryA(path.c_str()) != FALSE);
+}
 
 // A held lock file answers "sharing violation"; one that its last holder is deleting answers "access
 // denied" for a moment: both are waited for. A folder where the file cannot be made also answers "access
 // denied", but then no file is there, and there is nothing to wait for.
 std::unique_ptr<FileLock> Win32FileSystem::TakeLock(const std::string& lockPath, std::chrono::milliseconds wait) {
+  if (RefusedAsNul(lockPath)) return nullptr;
   const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(wait.count());
   for (;;) {
     UniqueFileHandle file(::CreateFileA(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
@@ -313,6 +335,7 @@ std::string Win32FileSystem::ProgramFolder() {
 }
 
 bool Win32FileSystem::SetCurrentFolder(const std::string& path) {
+  if (RefusedAsNul(path)) return false;
   return ::SetCurrentDirectoryA(path.c_str()) != FALSE;
 }
 

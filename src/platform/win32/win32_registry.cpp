@@ -1,5 +1,6 @@
 #include "platform/win32/win32_registry.h"
 
+#include "core/text.h"
 #include "platform/win32/unique_handle.h"
 
 namespace sentrel::win32 {
@@ -80,6 +81,7 @@ class Win32RegistryKey final : public RegistryKey {
   // size of the UTF-16 form) or smaller (the value was rewritten meanwhile), so the
   // data is read into a buffer of the reported size until it fits, and cut to what arrived.
   std::optional<RegistryValue> ReadValue(const std::string& name) override {
+    if (HoldsNul(name)) return std::nullopt;
     DWORD type = REG_NONE;
     DWORD length = 0;
     LONG status = RegQueryValueExA(key_.Get(), name.c_str(), nullptr, &type, nullptr, &length);
@@ -102,13 +104,14 @@ class Win32RegistryKey final : public RegistryKey {
   }
 
   bool WriteValue(const std::string& name, const RegistryValue& value) override {
-    if (value.data.size() > MAXDWORD) return false;
+    if (HoldsNul(name) || value.data.size() > MAXDWORD) return false;
     return RegSetValueExA(key_.Get(), name.c_str(), 0, static_cast<DWORD>(value.type),
                           reinterpret_cast<const BYTE*>(value.data.data()),
                           static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS;
   }
 
   bool DeleteValue(const std::string& name) override {
+    if (HoldsNul(name)) return false;
     return RegDeleteValueA(key_.Get(), name.c_str()) == ERROR_SUCCESS;
   }
 
@@ -120,7 +123,7 @@ class Win32RegistryKey final : public RegistryKey {
 
 std::unique_ptr<RegistryKey> Win32Registry::OpenKey(RegistryRoot root, const std::string& path, KeyOpenMode mode) {
   HKEY rootKey = RootKey(root);
-  if (!rootKey) return nullptr;
+  if (!rootKey || HoldsNul(path)) return nullptr;
   HKEY opened = nullptr;
   LONG status = mode == KeyOpenMode::CreateIfMissing
                     ? RegCreateKeyExA(rootKey, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
@@ -135,7 +138,7 @@ std::unique_ptr<RegistryKey> Win32Registry::OpenKey(RegistryRoot root, const std
 bool Win32Registry::DeleteKeyTree(RegistryRoot root, const std::string& path) {
   HKEY rootKey = RootKey(root);
   if (!rootKey) return false;
-  if (path.find_first_not_of('\\') == std::string::npos) return false;
+  if (path.find_first_not_of('\\') == std::string::npos || HoldsNul(path)) return false;
   return RegDeleteTreeA(rootKey, path.c_str()) == ERROR_SUCCESS;
 }
 

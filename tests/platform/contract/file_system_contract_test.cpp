@@ -87,6 +87,39 @@ TEST_F(FileSystemContract, ANameLongerThanTheSystemTakesIsRefused) {
   EXPECT_TRUE(files_.Find(At(std::string(300, 'x') + "*")).empty());
 }
 
+// The system would end a path at its NUL and reach what its first part names: the folder a
+// walk stands in (entered again and again) or the file a fix deletes.
+TEST_F(FileSystemContract, APathHoldingANulReachesNothing) {
+  ASSERT_TRUE(files_.CreateFolder(At("dir")));
+  ASSERT_TRUE(files_.WriteFile(At("dir\\kept.exe"), "program"));
+  const std::string nul(1, '\0');
+  const std::string file = At("dir\\kept.exe") + nul + "x";
+  const std::string folder = At("dir") + nul + "x";
+  EXPECT_EQ(files_.Attributes(file), std::nullopt);
+  EXPECT_EQ(files_.Attributes(folder), std::nullopt);
+  EXPECT_EQ(files_.ReadFile(file), std::nullopt);
+  EXPECT_EQ(files_.FileLength(file), std::nullopt);
+  EXPECT_EQ(files_.MapFile(file), nullptr);
+  EXPECT_EQ(files_.OpenForReading(file), nullptr);
+  EXPECT_FALSE(files_.SetAttributes(file, file_attribute::kHidden));
+  EXPECT_FALSE(files_.WriteFile(file, "replaced"));
+  EXPECT_FALSE(files_.CopyFile(At("dir\\kept.exe"), file, false));
+  EXPECT_FALSE(files_.CopyFile(file, At("copy.exe"), false));
+  EXPECT_FALSE(files_.MoveFile(file, At("moved.exe"), false));
+  EXPECT_FALSE(files_.MoveFile(At("dir\\kept.exe"), file, true));
+  EXPECT_FALSE(files_.DeleteFile(file));
+  EXPECT_FALSE(files_.RemoveFolder(folder));
+  EXPECT_FALSE(files_.CreateFolder(folder));
+  EXPECT_EQ(files_.TakeLock(file, std::chrono::milliseconds(0)), nullptr);
+  EXPECT_FALSE(files_.SetCurrentFolder(folder));
+  EXPECT_TRUE(files_.Search(folder + "\\*.*").entries.empty());
+  EXPECT_TRUE(files_.Find(At("dir\\kept.exe") + nul).empty());
+  EXPECT_TRUE(files_.Find(At("dir\\*") + nul + "*").empty());
+  EXPECT_EQ(files_.ReadFile(At("dir\\kept.exe")), "program");
+  EXPECT_TRUE(files_.Attributes(At("dir\\kept.exe")).has_value());
+  EXPECT_EQ(FoundNames(At("*")), std::vector<std::string>{"dir"});
+}
+
 TEST_F(FileSystemContract, FindMatchesWildcardsWithoutRegardToCase) {
   for (const char* name : {"a.exe", "B.EXE", "abc.txt", "readme", "abd.txt.bak"}) {
     ASSERT_TRUE(files_.WriteFile(At(name), "x"));

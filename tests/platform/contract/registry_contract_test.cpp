@@ -84,5 +84,24 @@ TEST_F(RegistryContract, SubkeysAreListedAndDeletedWithTheirTree) {
   EXPECT_FALSE(registry_.DeleteKeyTree(RegistryRoot::CurrentUser, key_ + "\\Beta"));
 }
 
+// The system would end a name at its NUL and reach the key or value of its first part; a key
+// path that is a NUL alone would name the root, whose whole tree a delete would take.
+TEST_F(RegistryContract, NamesHoldingANulReachNothing) {
+  auto key = Create(key_ + "\\Kept");
+  ASSERT_TRUE(key->WriteString("Run", "C:\\x.exe"));
+  const std::string nul(1, '\0');
+  EXPECT_EQ(key->ReadValue("Run" + nul + "hidden"), std::nullopt);
+  EXPECT_FALSE(key->WriteValue("Run" + nul + "hidden", {RegistryValueType::String, std::string("y\0", 2)}));
+  EXPECT_FALSE(key->DeleteValue("Run" + nul + "hidden"));
+  EXPECT_EQ(key->ReadString("Run"), "C:\\x.exe");
+  EXPECT_EQ(registry_.OpenKey(RegistryRoot::CurrentUser, key_ + "\\Kept" + nul + "x"), nullptr);
+  EXPECT_EQ(registry_.OpenKey(RegistryRoot::CurrentUser, key_ + nul + "\\New", KeyOpenMode::CreateIfMissing), nullptr);
+  EXPECT_FALSE(registry_.DeleteKeyTree(RegistryRoot::CurrentUser, key_ + "\\Kept" + nul + "x"));
+  EXPECT_FALSE(registry_.DeleteKeyTree(RegistryRoot::CurrentUser, nul));
+  EXPECT_NE(registry_.OpenKey(RegistryRoot::CurrentUser, key_ + "\\Kept"), nullptr);
+  EXPECT_EQ(Sorted(registry_.OpenKey(RegistryRoot::CurrentUser, key_)->SubkeyNames()),
+            std::vector<std::string>{"Kept"});
+}
+
 }  // namespace
 }  // namespace sentrel::contract
