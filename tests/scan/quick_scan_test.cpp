@@ -206,6 +206,19 @@ TEST_F(QuickScanTest, FlaggedFolderIsReportedWithEverythingBelowIt) {
   EXPECT_EQ(view_.log[view_.log.size() - 2], t + ": 3 Dangerous files have been found on your computer.");
 }
 
+// The system ends a path at a NUL: a line holding one would name the folder it stands in,
+// to be walked again below itself without end, or a file the line does not name.
+TEST_F(QuickScanTest, ALineHoldingANulNamesNothing) {
+  Put("C:\\Windows\\Bad\\a.exe");
+  Put("C:\\Windows\\notepad.exe");
+  const std::string nul(1, '\0');
+  Database({"[Win32Root]", "[Nul.Folder]:" + nul + "Bad\\\\", "[Nul.Root]:" + nul + "\\\\",
+            "[Nul.File]:notepad.exe" + nul + "x"});
+  const QuickScanOutcome outcome = Scan();
+  EXPECT_FALSE(outcome.found);
+  EXPECT_TRUE(app_.alerts.Items().empty());
+}
+
 TEST_F(QuickScanTest, RunningProgramTakesThePlaceOfTheSignaturePath) {
   Put("C:\\Users\\user\\Downloads\\payload.exe");
   Run(50, "C:\\Users\\user\\Downloads\\payload.exe");
