@@ -25,6 +25,10 @@ mkdir -p "$corpus"
 { printf '\x01'; cat "$here/data/sample-signatures.txt"; } >"$corpus/sample-text"
 { printf '\x01'; bzip2 -9 <"$here/data/sample-signatures.txt"; } >"$corpus/sample-bzip2"
 { printf '\x03'; cat "$here/data/sample-signatures.txt"; } >"$corpus/sample-scan"
+# And scanned with NULs in a folder line: the system ends a path there, so the line would
+# name the folder it stands in (a walk that once never ended).
+{ printf '\x03'; sed '/^_end/d; /DataFolder/d' "$here/data/sample-signatures.txt"
+  printf '[Sample.DataFolder]:\0\0Cache\\\\\r\n_end\r\n'; } >"$corpus/sample-scan-nul"
 
 # The simulated machines' folders go to memory where it can: several targets write files
 # for each input, and a disk that flushes them would run a few inputs a second.
