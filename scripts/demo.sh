@@ -14,7 +14,8 @@ echo "== sentrel-db.exe under Wine"
 "$here/scripts/wine-run.sh" "$here/build/win64/src/app/sentrel-db.exe" --version
 echo "== sentrel-db natively"
 "$here/build/native/src/app/sentrel-db" --version
-"$here/build/native/src/app/sentrel-db" messages | head -n 5
+# sed reads the whole list: head would leave early, and the tool would die of the closed pipe.
+"$here/build/native/src/app/sentrel-db" messages | sed -n 1,5p
 echo "== the quick scan, the fix and the quarantine: sentrel-cli.exe on a demo prefix with a harmless demo infection"
 "$here/scripts/scan-demo.sh"
 echo "== sentrel.exe, the program's windows, under Wine (on the display, or under Xvfb with a screenshot)"
