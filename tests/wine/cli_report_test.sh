@@ -156,15 +156,18 @@ run 0 report --no-scan
 python3 -m json.tool "$work/prog/Snapshot.json" >/dev/null 2>&1 || fail "Snapshot.json beside Information.txt is not JSON"
 # Wine starts its desktop process (explorer.exe) on demand while a run reads the Startup
 # folder, after the index has listed the processes, and keeps it a while: whether its Proc
-# line is in a snapshot depends on the run before, not on the machine, so it is set aside.
+# line and its process entry are in a snapshot depends on the run before, not on the
+# machine, so both are set aside.
 without_wine_desktop() {
   python3 - "$work/out" <<'PY'
 import json, sys
 doc = json.load(open(sys.argv[1], encoding="utf-8"))
-for lists in doc["changes"].values():
+def wine_desktop(kind, item):
+    return (kind == "processes" or item.get("kind") == "Proc") and \
+        item.get("path", "").lower().endswith("\\explorer.exe")
+for kind, lists in doc["changes"].items():
     for part in ("added", "removed"):
-        lists[part] = [i for i in lists[part]
-                       if not (i.get("kind") == "Proc" and i["path"].lower().endswith("\\explorer.exe"))]
+        lists[part] = [i for i in lists[part] if not wine_desktop(kind, i)]
 json.dump(doc, open(sys.argv[1], "w", encoding="utf-8"))
 PY
 }
