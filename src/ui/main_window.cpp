@@ -4,6 +4,7 @@
 #include "db/signature_database.h"
 #include "engine/app.h"
 #include "engine/fixed_texts.h"
+#include "engine/state_lock.h"
 #include "journal/fix_journal.h"
 #include "sysinfo/os_name.h"
 #include "ui/action_dialog.h"
@@ -293,8 +294,26 @@ void TForm1::xpButton5Click() {
 // Puts back what the last fix removed, after a question; the result box names every item that
 // did not come back as it was, with the reason.
 void TForm1::btnUndoFixClick() {
-  if (!AskQuestion(app_.Message(MessageId::kUndoFixQuestion))) return;
-  const UndoOutcome outcome = UndoFix(app_.GetPlatform(), std::nullopt);
+  const std::unique_ptr<FileLock> lock = TakeStateLock(app_.GetPlatform().GetFileSystem());
+  if (!lock) {
+    ShowMainWindowBox(app_, *this,
+                      {.text = std::string(fixed_text::kStateLockHeld),
+                       .caption = app_.Message(MessageId::kErrorCaption),
+                       .icon = MessageIcon::kWarning,
+                       .buttons = MessageButtons::kOk});
+    return;
+  }
+  // The question names the entry it would put back; with none to undo there is nothing to ask.
+  const UndoTarget target = FindUndoTarget(app_.GetPlatform().GetFileSystem(), std::nullopt);
+  if (target.status == UndoStatus::kDone &&
+      !AskQuestion(app_.Message(MessageId::kUndoFixQuestion) + "\r\r" +
+                   fixed_text::UndoTargetLine(DescribeJournalEntry(*target.entry),
+                                              target.entry->state != JournalState::kOpen))) {
+    return;
+  }
+  const UndoOutcome outcome = target.status == UndoStatus::kDone
+                                  ? UndoFix(app_.GetPlatform(), target.id)
+                                  : UndoOutcome{.status = target.status, .id = target.id, .error = target.error};
   std::string text;
   switch (outcome.status) {
     case UndoStatus::kDone:

@@ -52,7 +52,8 @@ TEST_F(UndoCommandTest, TheConsoleFixIsListedAndUndoneOnce) {
   ASSERT_TRUE(machine_.Files().PutFile(kInside, "the user's own"));
   EXPECT_EQ(Undo({"1"}), 0) << err_.str();
   EXPECT_EQ(out_.str(),
-            "Undoing fix 1:\nrestored folder C:\\Windows\\DemoFolder\nrestored C:\\Windows\\DemoFolder\\inside.txt as "
+            "Undoing fix 1 of 2024-06-01 09:05:07 by sentrel-cli scan --fix, 3 items:\nrestored folder "
+            "C:\\Windows\\DemoFolder\nrestored C:\\Windows\\DemoFolder\\inside.txt as "
             "C:\\Windows\\DemoFolder\\inside (2).txt: a file of that name is there now\nrestored " +
                 dropper_ + "\n");
   EXPECT_EQ(Read(dropper_), "harmless demo program body");
