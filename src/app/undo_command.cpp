@@ -1,7 +1,7 @@
 #include "app/undo_command.h"
 
 #include "core/exit_codes.h"
-#include "engine/state_lock.h"
+#include "engine/undo_operation.h"
 #include "journal/fix_journal.h"
 #include "sysinfo/startup_base.h"
 
@@ -66,13 +66,13 @@ int UndoCommand(Platform& platform, std::span<const std::string> args, std::ostr
   if (!parsed) return exit_code::kUsage;
   if (parsed->list) return List(platform.GetFileSystem(), out);
 
-  const std::unique_ptr<FileLock> lock = TakeStateLock(platform.GetFileSystem());
-  if (!lock) {
+  const UndoRun run = RunUndo(platform, parsed->id);
+  if (run.lockHeld) {
     err << "sentrel-cli: nothing was put back: another Sentrel Pro window or console is changing the quarantine or "
            "the undo journal now; try again when it has finished\n";
     return exit_code::kReportedError;
   }
-  const UndoOutcome outcome = UndoFix(platform, parsed->id);
+  const UndoOutcome& outcome = run.outcome;
   const std::string name = "fix " + std::to_string(outcome.id);
   switch (outcome.status) {
     case UndoStatus::kDone:

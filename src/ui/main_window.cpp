@@ -4,7 +4,7 @@
 #include "db/signature_database.h"
 #include "engine/app.h"
 #include "engine/fixed_texts.h"
-#include "engine/state_lock.h"
+#include "engine/undo_operation.h"
 #include "journal/fix_journal.h"
 #include "sysinfo/os_name.h"
 #include "ui/action_dialog.h"
@@ -294,8 +294,14 @@ void TForm1::xpButton5Click() {
 // Puts back what the last fix removed, after a question; the result box names every item that
 // did not come back as it was, with the reason.
 void TForm1::btnUndoFixClick() {
-  const std::unique_ptr<FileLock> lock = TakeStateLock(app_.GetPlatform().GetFileSystem());
-  if (!lock) {
+  // The question names the entry it would put back; with none to undo there is nothing to ask.
+  const UndoRun run = RunUndo(app_.GetPlatform(), std::nullopt, [this](const UndoTarget& target) {
+    return AskQuestion(
+        app_.Message(MessageId::kUndoFixQuestion) + "\r\r" +
+        fixed_text::UndoTargetLine(DescribeJournalEntry(*target.entry), target.entry->state != JournalState::kOpen));
+  });
+  if (run.declined) return;
+  if (run.lockHeld) {
     ShowMainWindowBox(app_, *this,
                       {.text = std::string(fixed_text::kStateLockHeld),
                        .caption = app_.Message(MessageId::kErrorCaption),
@@ -303,17 +309,7 @@ void TForm1::btnUndoFixClick() {
                        .buttons = MessageButtons::kOk});
     return;
   }
-  // The question names the entry it would put back; with none to undo there is nothing to ask.
-  const UndoTarget target = FindUndoTarget(app_.GetPlatform().GetFileSystem(), std::nullopt);
-  if (target.status == UndoStatus::kDone &&
-      !AskQuestion(app_.Message(MessageId::kUndoFixQuestion) + "\r\r" +
-                   fixed_text::UndoTargetLine(DescribeJournalEntry(*target.entry),
-                                              target.entry->state != JournalState::kOpen))) {
-    return;
-  }
-  const UndoOutcome outcome = target.status == UndoStatus::kDone
-                                  ? UndoFix(app_.GetPlatform(), target.id)
-                                  : UndoOutcome{.status = target.status, .id = target.id, .error = target.error};
+  const UndoOutcome& outcome = run.outcome;
   std::string text;
   switch (outcome.status) {
     case UndoStatus::kDone:

@@ -69,6 +69,24 @@ TEST_F(UndoCommandTest, TheConsoleFixIsListedAndUndoneOnce) {
   EXPECT_EQ(Undo({"1", "2"}), 2);
 }
 
+// Another window or console holding the program's state lock: nothing is put back, at once, and the
+// entry stays for the undo that comes once the lock is free.
+TEST_F(UndoCommandTest, AHeldStateLockPutsNothingBackAndTheEntryStays) {
+  std::ostringstream scanOut, scanErr;
+  ASSERT_EQ(ScanCommand(machine_, std::vector<std::string>{"--fix"}, scanOut, scanErr), 1) << scanErr.str();
+  {
+    std::unique_ptr<FileLock> held =
+        machine_.Files().TakeLock(machine_.Files().ProgramFolder() + "Sentrel.lock", std::chrono::milliseconds(0));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(Undo({}), -2);
+    EXPECT_NE(err_.str().find("nothing was put back: another Sentrel Pro window or console"), std::string::npos)
+        << err_.str();
+    EXPECT_FALSE(machine_.Files().Attributes(dropper_));
+  }
+  EXPECT_EQ(Undo({}), 0) << err_.str();
+  EXPECT_EQ(Read(dropper_), "harmless demo program body");
+}
+
 TEST_F(UndoCommandTest, SomethingThatCannotComeBackGivesExitOne) {
   std::ostringstream scanOut, scanErr;
   ASSERT_EQ(ScanCommand(machine_, std::vector<std::string>{"--fix"}, scanOut, scanErr), 1);

@@ -1,6 +1,7 @@
 // The window and the console after a scan: both store the found files in the quarantine and fix, and
 // both keep a file of which no copy could be kept, whatever kept the copy from being made.
 #include "app/scan_command.h"
+#include "core/exit_codes.h"
 #include "core/scripted_prompter.h"
 #include "engine/app.h"
 #include "journal/fix_journal.h"
@@ -124,7 +125,7 @@ TEST(RemedyFrontEndsTest, BothFrontEndsKeepAFileOfWhichNoCopyCouldBeKept) {
       c.spoil(m);
       std::string out, err;
       const int code = FixFromConsole(m, out, err);
-      EXPECT_EQ(code, c.refusal == Refusal::kFile ? 3 : 2) << out << err;
+      EXPECT_EQ(code, c.refusal == Refusal::kFile ? exit_code::kIncomplete : exit_code::kReportedError) << out << err;
       EXPECT_TRUE(IsFilePresent(m.machine.Files(), m.dropper)) << out;
       switch (c.refusal) {
         case Refusal::kFile:
