@@ -64,7 +64,6 @@ bool ChangeServiceRowState(App& app, Form& form, Control* cursorOwner, ListView&
 
 bool StopServiceOfImage(App& app, ListView& list, std::string_view path) {
   if (path.find('\\') == std::string_view::npos) return false;
-  const std::string lowerPath = ToLower1252(path);
   // The one row whose service runs the file itself, found before anything stops: a program shared by
   // several services (a service host) is not one service's, and none of them is stopped for it.
   int found = -1;
@@ -72,7 +71,7 @@ bool StopServiceOfImage(App& app, ListView& list, std::string_view path) {
     const ListItem& item = list.Item(row);
     if (static_cast<int>(item.subItems.size()) <= std::max(kServicePathColumn, kServiceKeyNameColumn)) continue;
     if (item.subItems[kServiceKeyNameColumn].empty()) continue;
-    if (ProgramFileOfCommand(item.subItems[kServicePathColumn]) != lowerPath) continue;
+    if (!EqualsNoCase(ProgramFileOfCommand(item.subItems[kServicePathColumn]), path)) continue;
     if (found >= 0) return false;
     found = row;
   }
