@@ -13,7 +13,9 @@ UndoRun RunUndo(Platform& platform, std::optional<int> id, const std::function<b
   }
   const UndoTarget target = FindUndoTarget(platform.GetFileSystem(), id);
   if (target.status != UndoStatus::kDone) {
-    run.outcome = {.status = target.status, .id = target.id, .error = target.error};
+    run.outcome.status = target.status;
+    run.outcome.id = target.id;
+    run.outcome.error = target.error;
     return run;
   }
   if (confirm && !confirm(target)) {

@@ -10,6 +10,7 @@
 #include "support/machine_checks.h"
 #include "ui/main_window.h"
 #include "ui/program_windows.h"
+#include "ui/welcome_window.h"
 
 #include <functional>
 #include <gtest/gtest.h>
