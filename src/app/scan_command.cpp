@@ -5,6 +5,7 @@
 #include "core/prompter.h"
 #include "core/tool_dispatch.h"
 #include "engine/app.h"
+#include "engine/scan_remedies.h"
 #include "journal/fix_journal.h"
 #include "remedy/alert_selection.h"
 #include "remedy/fix_alerts.h"
@@ -40,6 +41,10 @@ struct RemedyCounts {
   // The items that are still there after the fix: locked hits, which the fix leaves
   // alone by design, files the quarantine could not store, and whatever would not go.
   std::vector<const TFileList*> leftInPlace;
+  // Files the fix left because the undo journal could keep no copy of them.
+  std::vector<const TFileList*> notCopied;
+  // Files the fix left because they changed since the scan.
+  std::vector<const TFileList*> changed;
 
   const NotStoredAlert* NotStored(const TFileList& item) const {
     for (const NotStoredAlert& alert : notStored) {
@@ -48,7 +53,7 @@ struct RemedyCounts {
     return nullptr;
   }
   bool Complete() const {
-    if (!notStored.empty()) return false;
+    if (!notStored.empty() || !notCopied.empty() || !changed.empty()) return false;
     return std::all_of(leftInPlace.begin(), leftInPlace.end(),
                        [](const TFileList* item) { return IsLockedAlert(*item); });
   }
@@ -135,6 +140,10 @@ void WriteText(App& app, const QuickScanOutcome& outcome, const std::string& dat
       out << " (locked: found through a wildcard or a name pattern, left for a person to judge)\n";
     } else if (const NotStoredAlert* alert = remedies.NotStored(*item)) {
       out << " (not fixed: its copy could not be stored in the quarantine: " << NotStoredReason(*alert) << ")\n";
+    } else if (std::find(remedies.notCopied.begin(), remedies.notCopied.end(), item) != remedies.notCopied.end()) {
+      out << " (not fixed: no copy of it could be kept in the undo journal)\n";
+    } else if (std::find(remedies.changed.begin(), remedies.changed.end(), item) != remedies.changed.end()) {
+      out << " (not fixed: changed since the scan)\n";
     } else {
       out << " (it could not be removed)\n";
     }
@@ -227,6 +236,8 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
   app.SetMessagePump(takeInterrupt);
   const QuickScanOutcome outcome = RunQuickScan(app, view, {.terminateProcesses = parsed->terminate});
   RemedyCounts remedies;
+  bool journalRefused = false;
+  bool lockHeld = false;
   // After Ctrl+C nothing more is removed: a stopped scan has not looked at everything,
   // and a stopped quarantine has not stored everything that the fix would delete.
   if (outcome.found && !outcome.aborted && (parsed->quarantine || parsed->fix)) {
@@ -235,31 +246,34 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
       takeInterrupt();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     });
-    if (parsed->quarantine && !stopAsked()) {
-      // A long copy takes Ctrl+C between its chunks; the file being copied is still stored whole.
-      QuarantineStore store(files, platform.GetSystemInfo(), takeInterrupt);
-      QuarantineAlertsOutcome stored = QuarantineSelectedAlerts(app, view, store, nullptr);
-      remedies.quarantined = stored.added;
-      remedies.notStored = std::move(stored.notStored);
-      remedies.interrupted = stored.aborted;
-    }
-    if (parsed->fix && !stopAsked()) {
-      ClockFixTimer timer;
-      // The console promises to store what it removes: a file whose copy the quarantine did not take
-      // stays where it is.
-      const auto keep = [&remedies](const TFileList& item) { return remedies.NotStored(item) != nullptr; };
-      // Whatever the fix takes away goes into the undo journal first; a file it cannot copy still goes.
-      JournalRecording journal(platform, "sentrel-cli scan --fix");
-      const FixOutcome fixed = FixSelectedAlerts(app, view, timer, keep, &journal);
-      if (!journal.Finish()) err << "sentrel-cli: the undo journal of this fix could not be written\n";
-      remedies.cleaned = fixed.cleaned;
-      remedies.interrupted = remedies.interrupted || fixed.aborted;
+    // A long copy takes Ctrl+C between its chunks; the file being copied is still stored whole.
+    // A refused journal is an error, not an unfinished fix: nothing at all was removed.
+    QuarantineStore store(files, platform.GetSystemInfo(), takeInterrupt);
+    // Another program holding the list is said at once; the file it keeps from being stored stays.
+    store.SetLockWait(std::chrono::milliseconds(0));
+    ClockFixTimer timer;
+    RemedyOutcome done = RunScanRemedies(app, view, timer, parsed->quarantine ? &store : nullptr,
+                                         {.quarantine = parsed->quarantine,
+                                          .fix = parsed->fix,
+                                          .stopRequested = stopAsked,
+                                          .journalSource = "sentrel-cli scan --fix"});
+    journalRefused = done.journalRefused;
+    lockHeld = done.lockHeld;
+    remedies.quarantined = done.quarantined;
+    remedies.notStored = std::move(done.notStored);
+    remedies.notCopied = std::move(done.notCopied);
+    remedies.changed = std::move(done.changed);
+    remedies.cleaned = done.cleaned;
+    remedies.interrupted = done.interrupted;
+    if (remedies.cleaned) {
       for (const TFileList& item : app.alerts.Items()) {
         if (files.Attributes(item.path)) remedies.leftInPlace.push_back(&item);
       }
     }
     // A remedy that Ctrl+C kept from starting was stopped as well.
-    if ((parsed->quarantine && !remedies.quarantined) || (parsed->fix && !remedies.cleaned)) {
+    // (A held lock or a refused journal kept them from starting, and says so itself.)
+    const bool refused = lockHeld || journalRefused;
+    if (!refused && ((parsed->quarantine && !remedies.quarantined) || (parsed->fix && !remedies.cleaned))) {
       remedies.interrupted = true;
     }
   }
@@ -269,6 +283,17 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
     WriteJson(app, view, outcome, databaseDate, parsed->terminate, remedies, out);
   } else {
     WriteText(app, outcome, databaseDate, parsed->terminate, remedies, out);
+  }
+  if (lockHeld) {
+    err << "sentrel-cli: nothing was stored or removed: another Sentrel Pro window or console is changing the "
+           "quarantine or the undo journal now; try again when it has finished\n";
+    return exit_code::kReportedError;
+  }
+  if (journalRefused) {
+    err << "sentrel-cli: nothing was removed: the undo journal " << JournalFolder(files)
+        << " cannot be written, and the fix removes nothing without a copy\n";
+    HintElevation(platform, err);
+    return exit_code::kReportedError;
   }
   if (outcome.aborted || remedies.interrupted) return exit_code::kInterrupted;
   if (!outcome.found) return exit_code::kClean;

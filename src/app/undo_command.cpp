@@ -1,6 +1,7 @@
 #include "app/undo_command.h"
 
 #include "core/exit_codes.h"
+#include "engine/undo_operation.h"
 #include "journal/fix_journal.h"
 #include "sysinfo/startup_base.h"
 
@@ -28,6 +29,20 @@ std::optional<UndoArguments> ParseArguments(std::span<const std::string> args) {
   return parsed;
 }
 
+std::string_view StateText(JournalState state) {
+  switch (state) {
+    case JournalState::kRunning:
+      return "did not end; can be undone";
+    case JournalState::kOpen:
+      return "can be undone";
+    case JournalState::kUndoing:
+      return "undo did not end; can be undone";
+    case JournalState::kUndone:
+      return "undone";
+  }
+  return "can be undone";
+}
+
 int List(FileSystem& files, std::ostream& out) {
   const std::vector<JournalListing> listings = ListJournal(files);
   if (listings.empty()) out << "The journal holds no fix.\n";
@@ -39,8 +54,7 @@ int List(FileSystem& files, std::ostream& out) {
     }
     const JournalEntry& entry = *listing.entry;
     out << FormatJournalTime(entry.time) << '\t' << entry.source << '\t' << entry.items.size()
-        << (entry.items.size() == 1 ? " item" : " items") << '\t' << (entry.undone ? "undone" : "can be undone")
-        << '\n';
+        << (entry.items.size() == 1 ? " item" : " items") << '\t' << StateText(entry.state) << '\n';
   }
   return exit_code::kOk;
 }
@@ -52,7 +66,13 @@ int UndoCommand(Platform& platform, std::span<const std::string> args, std::ostr
   if (!parsed) return exit_code::kUsage;
   if (parsed->list) return List(platform.GetFileSystem(), out);
 
-  const UndoOutcome outcome = UndoFix(platform, parsed->id);
+  const UndoRun run = RunUndo(platform, parsed->id);
+  if (run.lockHeld) {
+    err << "sentrel-cli: nothing was put back: another Sentrel Pro window or console is changing the quarantine or "
+           "the undo journal now; try again when it has finished\n";
+    return exit_code::kReportedError;
+  }
+  const UndoOutcome& outcome = run.outcome;
   const std::string name = "fix " + std::to_string(outcome.id);
   switch (outcome.status) {
     case UndoStatus::kDone:
@@ -73,7 +93,8 @@ int UndoCommand(Platform& platform, std::span<const std::string> args, std::ostr
       err << "sentrel-cli: the journal entry of " << name << " cannot be marked undone; nothing was put back\n";
       return exit_code::kReportedError;
   }
-  out << "Undoing " << name << ":\n";
+  out << "Undoing " << (outcome.entry ? DescribeJournalEntry(*outcome.entry) : name)
+      << (outcome.resumed ? " (it had not ended; what is left of it is put back)" : "") << ":\n";
   for (const UndoLine& line : outcome.lines) out << line.text << '\n';
   return outcome.AllRestored() ? exit_code::kOk : exit_code::kFound;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
 
 namespace sentrel {
 namespace {
@@ -46,16 +47,30 @@ std::vector<int> IdsIn(FileSystem& files, const std::string& folder) {
   return ids;
 }
 
+// Whether the copies folder is one the journal made: a junction or link planted in its place leads
+// elsewhere, and what it leads to is none of the journal's.
+bool IsOwnFolder(FileSystem& files, const std::string& copies) {
+  const std::optional<uint32_t> attributes = files.Attributes(copies);
+  return attributes && (*attributes & file_attribute::kDirectory) != 0 &&
+         (*attributes & file_attribute::kReparsePoint) == 0;
+}
+
 void DeleteEntry(FileSystem& files, const std::string& folder, int id) {
   const std::string copies = CopiesFolder(folder, id);
-  for (const FileEntry& found : files.Find(copies + "\\*")) files.DeleteFile(copies + "\\" + found.name);
+  if (IsOwnFolder(files, copies)) {
+    for (const FileEntry& found : files.Find(copies + "\\*")) {
+      if (!found.IsFolder()) files.DeleteFile(copies + "\\" + found.name);
+    }
+  }
   files.RemoveFolder(copies);
   files.DeleteFile(EntryPath(folder, id));
 }
 
 uint64_t EntrySize(FileSystem& files, const std::string& folder, int id) {
   uint64_t size = files.FileLength(EntryPath(folder, id)).value_or(0);
-  for (const FileEntry& found : files.Find(CopiesFolder(folder, id) + "\\*")) size += found.size;
+  const std::string copies = CopiesFolder(folder, id);
+  if (!IsOwnFolder(files, copies)) return size;
+  for (const FileEntry& found : files.Find(copies + "\\*")) size += found.size;
   return size;
 }
 
@@ -220,12 +235,15 @@ std::vector<JournalListing> ListJournal(FileSystem& files) {
   return listings;
 }
 
-JournalRecording::JournalRecording(Platform& platform, std::string source) : platform_(platform) {
+JournalRecording::JournalRecording(Platform& platform, std::string source)
+    : platform_(platform), exceptionsAtStart_(std::uncaught_exceptions()) {
   entry_.source = std::move(source);
+  entry_.state = JournalState::kRunning;
 }
 
 JournalRecording::~JournalRecording() {
-  if (!finished_) Finish();
+  if (finished_ || std::uncaught_exceptions() > exceptionsAtStart_) return;
+  Finish();
 }
 
 bool JournalRecording::Reserve() {
@@ -241,7 +259,11 @@ bool JournalRecording::Reserve() {
       entry_.id = id;
       entry_.time = platform_.GetSystemInfo().Now();
       folder_ = CopiesFolder(journal, id);
-      return true;
+      if (WriteEntry()) return true;
+      // A folder that takes no entry file takes no copies either.
+      files.RemoveFolder(folder_);
+      folder_.clear();
+      break;
     }
     if (!files.Attributes(journal)) break;
   }
@@ -249,41 +271,59 @@ bool JournalRecording::Reserve() {
   return false;
 }
 
-void JournalRecording::Add(JournalItem item) {
-  Reserve();
-  entry_.items.push_back(std::move(item));
+bool JournalRecording::WriteEntry() {
+  FileSystem& files = platform_.GetFileSystem();
+  return files.ReplaceFileAtomically(EntryPath(JournalFolder(files), entry_.id), FormatJournalEntry(entry_));
 }
 
-void JournalRecording::BeforeFileRemoval(const std::string& path) {
+bool JournalRecording::Add(JournalItem item) {
+  if (!Reserve()) return false;
+  entry_.items.push_back(std::move(item));
+  if (WriteEntry()) return true;
+  entry_.items.pop_back();
+  return false;
+}
+
+bool JournalRecording::BeforeFileRemoval(const std::string& path) {
   FileSystem& files = platform_.GetFileSystem();
   JournalItem item{.kind = JournalItemKind::kFile, .path = path};
   item.number = files.Attributes(path).value_or(0);
-  if (!Reserve()) {
-    item.reason = "the journal folder cannot be written";
-    entry_.items.push_back(std::move(item));
-    return;
-  }
+  if (!Reserve()) return false;
   const std::string copy = std::to_string(entry_.items.size() + 1);
   const std::string copyPath = folder_ + "\\" + copy;
-  // Flushed: the original goes right after, and a power cut must not leave an empty copy of it.
-  if (TransformQuarantineFile(files, path, copyPath, QuarantineDirection::kStore, {.flush = true})) {
+  // The entry itself always stays when the journal is pruned: a copy that would carry it past the
+  // size the journal may take is not made.
+  const JournalLimits limits = ReadJournalLimits(platform_.GetRegistry());
+  const std::optional<uint64_t> length = files.FileLength(path);
+  const uint64_t taken = EntrySize(files, JournalFolder(files), entry_.id);
+  if (!length) {
+    item.reason = "it could not be read";
+  } else if (*length > limits.maxTotalBytes || taken > limits.maxTotalBytes - *length) {
+    item.reason = "it is larger than the journal may hold";
+  } else if (TransformQuarantineFile(files, path, copyPath, QuarantineDirection::kStore, {.flush = true})) {
+    // Flushed: the original goes right after, and a power cut must not leave an empty copy of it.
     item.copy = copy;
   } else {
+    // A disk that filled up keeps no part of a copy.
     files.DeleteFile(copyPath);
     item.reason = files.OpenForReading(path) ? "its copy could not be written" : "it could not be read";
   }
-  entry_.items.push_back(std::move(item));
+  const bool copied = !item.copy.empty();
+  if (!copied && !withoutCopy_) return false;
+  if (Add(std::move(item))) return true;
+  if (copied) files.DeleteFile(copyPath);
+  return false;
 }
 
-void JournalRecording::BeforeValueRemoval(RegistryRoot root, const std::string& keyPath, const std::string& name,
+bool JournalRecording::BeforeValueRemoval(RegistryRoot root, const std::string& keyPath, const std::string& name,
                                           const RegistryValue& value, bool replaced) {
-  Add({.kind = JournalItemKind::kValue,
-       .path = keyPath,
-       .name = name,
-       .data = value.data,
-       .root = root,
-       .type = value.type,
-       .replaced = replaced});
+  return Add({.kind = JournalItemKind::kValue,
+              .path = keyPath,
+              .name = name,
+              .data = value.data,
+              .root = root,
+              .type = value.type,
+              .replaced = replaced});
 }
 
 void JournalRecording::FolderRemoved(const std::string& path) { Add({.kind = JournalItemKind::kFolder, .path = path}); }
@@ -303,10 +343,16 @@ void JournalRecording::FileRenamed(const std::string& from, const std::string& t
 
 bool JournalRecording::Finish() {
   finished_ = true;
-  if (entry_.items.empty() || folder_.empty()) return entry_.items.empty();
+  if (folder_.empty()) return entry_.items.empty();
   FileSystem& files = platform_.GetFileSystem();
-  const std::string journal = JournalFolder(files);
-  if (!files.ReplaceFileAtomically(EntryPath(journal, entry_.id), FormatJournalEntry(entry_))) return false;
+  if (entry_.items.empty()) {
+    // Reserved, and nothing went: no entry to undo.
+    DeleteEntry(files, JournalFolder(files), entry_.id);
+    folder_.clear();
+    return true;
+  }
+  entry_.state = JournalState::kOpen;
+  if (!WriteEntry()) return false;
   PruneJournal(files, ReadJournalLimits(platform_.GetRegistry()), entry_.time, entry_.id);
   return true;
 }
@@ -325,42 +371,59 @@ bool UndoOutcome::AllRestored() const {
          std::all_of(lines.begin(), lines.end(), [](const UndoLine& line) { return line.restored; });
 }
 
-UndoOutcome UndoFix(Platform& platform, std::optional<int> id) {
-  FileSystem& files = platform.GetFileSystem();
-  UndoOutcome outcome;
+UndoTarget FindUndoTarget(FileSystem& files, std::optional<int> id) {
+  UndoTarget target;
   std::vector<JournalListing> listings = ListJournal(files);
-  if (listings.empty()) return outcome;
+  if (listings.empty()) return target;
   auto chosen = listings.end() - 1;
   if (id) {
     chosen = std::find_if(listings.begin(), listings.end(), [&](const JournalListing& l) { return l.id == *id; });
     if (chosen == listings.end()) {
-      outcome.status = UndoStatus::kUnknownId;
-      outcome.id = *id;
-      return outcome;
+      target.status = UndoStatus::kUnknownId;
+      target.id = *id;
+      return target;
     }
   }
-  outcome.id = chosen->id;
-  if (!chosen->entry) {
-    outcome.status = UndoStatus::kUnreadable;
-    outcome.error = chosen->error;
-    return outcome;
+  target.id = chosen->id;
+  target.entry = std::move(chosen->entry);
+  if (!target.entry) {
+    target.status = UndoStatus::kUnreadable;
+    target.error = chosen->error;
+  } else {
+    target.status = target.entry->Undone() ? UndoStatus::kAlreadyUndone : UndoStatus::kDone;
   }
-  JournalEntry& entry = *chosen->entry;
-  if (entry.undone) {
-    outcome.status = UndoStatus::kAlreadyUndone;
-    return outcome;
-  }
-  // Marked first: an undo that stops half-way must not be run a second time over what it put back.
+  return target;
+}
+
+UndoOutcome UndoFix(Platform& platform, std::optional<int> id) {
+  FileSystem& files = platform.GetFileSystem();
+  UndoTarget target = FindUndoTarget(files, id);
+  UndoOutcome outcome;
+  outcome.status = target.status;
+  outcome.id = target.id;
+  outcome.error = target.error;
+  if (target.status != UndoStatus::kDone) return outcome;
+  JournalEntry& entry = *target.entry;
+  outcome.resumed = entry.state == JournalState::kRunning || entry.state == JournalState::kUndoing;
+  // Marked before the first item comes back, and counted item by item after: an undo that stops
+  // half-way goes on where it stopped when run again, never over what it put back.
   const std::string journal = JournalFolder(files);
-  entry.undone = true;
-  if (!files.ReplaceFileAtomically(EntryPath(journal, entry.id), FormatJournalEntry(entry))) {
+  const std::string entryPath = EntryPath(journal, entry.id);
+  entry.state = JournalState::kUndoing;
+  if (!files.ReplaceFileAtomically(entryPath, FormatJournalEntry(entry))) {
     outcome.status = UndoStatus::kNotSaved;
     return outcome;
   }
-  outcome.status = UndoStatus::kDone;
   Undoer undoer(platform, CopiesFolder(journal, entry.id));
-  for (auto item = entry.items.rbegin(); item != entry.items.rend(); ++item)
-    outcome.lines.push_back(undoer.Undo(*item));
+  const int count = static_cast<int>(entry.items.size());
+  for (int index = count - 1 - entry.undoneItems; index >= 0; --index) {
+    outcome.lines.push_back(undoer.Undo(entry.items[static_cast<size_t>(index)]));
+    ++entry.undoneItems;
+    files.ReplaceFileAtomically(entryPath, FormatJournalEntry(entry));
+  }
+  entry.state = JournalState::kUndone;
+  files.ReplaceFileAtomically(entryPath, FormatJournalEntry(entry));
+  outcome.entry = std::move(entry);
   return outcome;
 }
 
@@ -378,6 +441,10 @@ void PruneJournal(FileSystem& files, const JournalLimits& limits, const LocalTim
       DeleteEntry(files, journal, listing.id);
       continue;
     }
+    // Another program may be writing or undoing it now.
+    const bool busy = listing.entry && (listing.entry->state == JournalState::kRunning ||
+                                        listing.entry->state == JournalState::kUndoing);
+    if (busy) continue;
     kept.push_back({listing.id, EntrySize(files, journal, listing.id)});
   }
   uint64_t total = 0;

@@ -40,9 +40,12 @@ struct JournalListing {
 // Every entry file of the journal, oldest (lowest id) first.
 std::vector<JournalListing> ListJournal(FileSystem& files);
 
-// Records one fix. Nothing is written until the first item comes; then the entry takes the next free
-// id and its folder. A file is copied, encoded as the quarantine encodes its stored copies and on the
-// disk, before it goes; one that cannot be copied is named with the reason and still goes.
+// Records one removal ahead of it. The entry is reserved first: it takes the next free id and its
+// folder, and its file is written with the state "running" before anything goes. Each item is written
+// into it, the entry file flushed, before its removal: a removal that is killed half-way leaves an
+// entry that names everything it took. A file is copied, encoded as the quarantine encodes its stored
+// copies and on the disk, before it goes; a file that cannot be copied may not go (the recorder says
+// no) unless removal without a copy was allowed.
 class JournalRecording : public RemovalRecorder {
  public:
   JournalRecording(Platform& platform, std::string source);
@@ -50,8 +53,14 @@ class JournalRecording : public RemovalRecorder {
   JournalRecording(const JournalRecording&) = delete;
   JournalRecording& operator=(const JournalRecording&) = delete;
 
-  void BeforeFileRemoval(const std::string& path) override;
-  void BeforeValueRemoval(RegistryRoot root, const std::string& keyPath, const std::string& name,
+  // Reserves the entry and writes it as running; false when the journal cannot be written, and then
+  // nothing may be removed.
+  bool Reserve();
+  // The person agreed that a file whose copy fails goes all the same (its item names it not undoable).
+  void AllowRemovalWithoutCopy() { withoutCopy_ = true; }
+
+  bool BeforeFileRemoval(const std::string& path) override;
+  bool BeforeValueRemoval(RegistryRoot root, const std::string& keyPath, const std::string& name,
                           const RegistryValue& value, bool replaced) override;
   void FolderRemoved(const std::string& path) override;
   void IniLineChanged(const std::string& fileName, const std::string& lineBefore,
@@ -59,22 +68,26 @@ class JournalRecording : public RemovalRecorder {
   void BeforeStartTypeChange(const std::string& keyName, ServiceStartType startType) override;
   void FileRenamed(const std::string& from, const std::string& to) override;
 
-  // Writes the entry when anything was recorded and prunes older entries past the limits; false
-  // when the entry could not be written. The destructor finishes a recording not yet finished.
+  // Marks the entry ended when anything was recorded (an entry left empty goes) and prunes older
+  // entries past the limits; false when the entry could not be written. The destructor finishes a
+  // recording not yet finished, unless an exception is passing: a removal that did not end stays
+  // "running", as a killed one does.
   bool Finish();
   // Forgets what was recorded, with its copies: the removal did not happen after all.
   void Discard();
   const JournalEntry& Entry() const { return entry_; }
 
  private:
-  bool Reserve();
-  void Add(JournalItem item);
+  bool Add(JournalItem item);
+  bool WriteEntry();
 
   Platform& platform_;
   JournalEntry entry_;
   std::string folder_;  // the entry's copies folder, once reserved
   bool reserveFailed_ = false;
   bool finished_ = false;
+  bool withoutCopy_ = false;
+  int exceptionsAtStart_ = 0;
 };
 
 struct UndoLine {
@@ -88,24 +101,39 @@ enum class UndoStatus {
   kUnknownId,      // no entry has the id asked for
   kAlreadyUndone,  // the entry was undone before
   kUnreadable,     // the entry file does not read (error says why)
-  kNotSaved,       // the entry could not be marked undone; nothing was put back
+  kNotSaved,       // the entry could not be marked as being undone; nothing was put back
 };
+
+// The entry an undo would take (the newest when no id is given), for the question before it.
+struct UndoTarget {
+  UndoStatus status = UndoStatus::kEmpty;  // kDone when there is an entry to undo
+  int id = 0;
+  std::optional<JournalEntry> entry;
+  std::string error;
+};
+UndoTarget FindUndoTarget(FileSystem& files, std::optional<int> id);
 
 struct UndoOutcome {
   UndoStatus status = UndoStatus::kEmpty;
   int id = 0;
   std::vector<UndoLine> lines;
   std::string error;
+  // The entry undone; resumed when it was a removal that never ended or an undo that stopped.
+  std::optional<JournalEntry> entry;
+  bool resumed = false;
   bool AllRestored() const;
 };
 
-// Puts back what the entry (the last one when no id is given) took off the machine, last item first,
-// and marks it undone. A file never replaces one the user put at its path since: it comes back under
-// the first free numbered name beside it.
+// Puts back what the entry (the newest when no id is given, whatever its state: an older entry is
+// never taken in its place) took off the machine, last item first, counting each item put back in the
+// entry as it goes, and marks it undone at the end. An entry left running or undoing is finished. A file never replaces
+// one the user put at its path since: it comes back under the first free numbered name beside it.
 UndoOutcome UndoFix(Platform& platform, std::optional<int> id);
 
 // Deletes entries (oldest first, with their copies) older than the age limit, then while the journal
-// is larger than the size limit; the entry keep, when given, always stays.
+// is larger than the size limit; the entry keep, when given, always stays, and so does an entry being
+// written or undone while it is within the age limit. A copies folder that is a junction or link loses
+// the link alone, never what it leads to.
 void PruneJournal(FileSystem& files, const JournalLimits& limits, const LocalTime& now, int keep = 0);
 
 }  // namespace sentrel

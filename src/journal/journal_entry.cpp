@@ -4,12 +4,27 @@
 
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 namespace sentrel {
 namespace {
 
 constexpr std::string_view kHeader = "Sentrel undo journal 1";
 constexpr std::string_view kEnd = "end";
+
+constexpr std::pair<JournalState, std::string_view> kStates[] = {
+    {JournalState::kRunning, "running"},
+    {JournalState::kOpen, "open"},
+    {JournalState::kUndoing, "undoing"},
+    {JournalState::kUndone, "undone"},
+};
+
+std::optional<JournalState> StateOfWord(std::string_view word) {
+  for (const auto& [state, name] : kStates) {
+    if (name == word) return state;
+  }
+  return std::nullopt;
+}
 
 struct KindName {
   JournalItemKind kind;
@@ -139,9 +154,13 @@ class Parser {
         haveTime = true;
       } else if (key == "source" && line.size() == 2) {
         entry.source = line[1];
-      } else if (key == "state" && line.size() == 2 && (line[1] == "open" || line[1] == "undone")) {
-        entry.undone = line[1] == "undone";
+      } else if (key == "state" && line.size() == 2 && StateOfWord(line[1])) {
+        entry.state = *StateOfWord(line[1]);
         haveState = true;
+      } else if (key == "undone-items" && line.size() == 2) {
+        const std::optional<uint32_t> count = ParseNumber(line[1]);
+        if (!count || *count > 0x7FFFFFFF) return Fail("the count of undone items is not a number");
+        entry.undoneItems = static_cast<int>(*count);
       } else if (key == "item" && line.size() >= 2) {
         std::optional<JournalItem> item = ParseItem(line);
         if (!item) return Fail(itemError_);
@@ -153,6 +172,7 @@ class Parser {
     if (!fields) return Fail(fieldError_);
     if (!ended) return Fail("the journal ends before its last line");
     if (!haveId || !haveTime || !haveState) return Fail("the id, the time or the state is missing");
+    if (entry.undoneItems > static_cast<int>(entry.items.size())) return Fail("more items undone than it holds");
     return {std::move(entry), {}};
   }
 
@@ -278,7 +298,9 @@ std::string FormatJournalEntry(const JournalEntry& entry) {
   AddLine(text, {"id", std::to_string(entry.id)});
   AddLine(text, {"time", FormatJournalTime(entry.time)});
   AddLine(text, {"source", entry.source});
-  AddLine(text, {"state", entry.undone ? "undone" : "open"});
+  AddLine(text, {"state", JournalStateWord(entry.state)});
+  // Written only once an undo began, so that a finished entry reads as it always did.
+  if (entry.undoneItems > 0) AddLine(text, {"undone-items", std::to_string(entry.undoneItems)});
   for (const JournalItem& item : entry.items) {
     const std::string_view kind = KindOf(item.kind).name;
     switch (item.kind) {
@@ -308,5 +330,18 @@ std::string FormatJournalEntry(const JournalEntry& entry) {
 }
 
 JournalParse ParseJournalEntry(std::string_view text) { return Parser(text).Parse(); }
+
+std::string_view JournalStateWord(JournalState state) {
+  for (const auto& [known, name] : kStates) {
+    if (known == state) return name;
+  }
+  return "open";
+}
+
+std::string DescribeJournalEntry(const JournalEntry& entry) {
+  const size_t count = entry.items.size();
+  return "fix " + std::to_string(entry.id) + " of " + FormatJournalTime(entry.time) + " by " + entry.source + ", " +
+         std::to_string(count) + (count == 1 ? " item" : " items");
+}
 
 }  // namespace sentrel

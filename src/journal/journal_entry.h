@@ -40,12 +40,26 @@ struct JournalItem {
   std::string reason = {};  // why a file has no copy
 };
 
+// Where an entry stands. A removal writes its entry as "running" before it takes the first item and
+// rewrites it before each further item, so a removal that never ended (killed, a power cut) still
+// leaves every item it took; the undo marks it "undoing" before it puts back the first item and counts
+// the items it has put back, so that an undo stopped half-way goes on where it stopped.
+enum class JournalState {
+  kRunning,  // the removal has not ended (or never will: it was stopped)
+  kOpen,     // the removal ended; it can be undone
+  kUndoing,  // an undo began and has not ended
+  kUndone,
+};
+
 struct JournalEntry {
   int id = 0;
   LocalTime time;
   std::string source;  // what removed: the window's fix, the console's, a manager's command
-  bool undone = false;
+  JournalState state = JournalState::kOpen;
   std::vector<JournalItem> items = {};
+  // How many items, counted from the last, an undo has put back (or given up on).
+  int undoneItems = 0;
+  bool Undone() const { return state == JournalState::kUndone; }
 };
 
 struct JournalParse {
@@ -54,6 +68,10 @@ struct JournalParse {
 };
 
 std::string FormatJournalEntry(const JournalEntry& entry);
+// "running", "open", "undoing", "undone": the words the entry file holds.
+std::string_view JournalStateWord(JournalState state);
+// "fix 7 of 2026-12-13 03:40:12 by Fix, 5 items": the entry as a question or a line names it.
+std::string DescribeJournalEntry(const JournalEntry& entry);
 JournalParse ParseJournalEntry(std::string_view text);
 
 // "2026-12-13 03:40:12".

@@ -11,6 +11,7 @@ namespace sentrel {
 struct ProcessSnapshotEntry {
   uint32_t id = 0;
   std::string executable;  // the snapshot's executable field, up to 260 characters
+  uint32_t parentId = 0;   // the process that started it (its id may have been taken again since)
 };
 
 class Processes {
@@ -24,6 +25,8 @@ class Processes {
   virtual std::optional<std::string> FullPath(uint32_t id) = 0;
   // Requests the end of the process with exit code 0.
   virtual bool Terminate(uint32_t id) = 0;
+  // The id of this program's own process.
+  virtual uint32_t CurrentId() = 0;
 };
 
 }  // namespace sentrel

@@ -39,7 +39,7 @@ class FixRun {
     const bool whole = FilePass() && FolderPass();
     if (whole) Summary();
     End(!whole);
-    return {cleaned_, !whole};
+    return {cleaned_, !whole, std::move(notCopied_), std::move(changed_)};
   }
 
  private:
@@ -76,7 +76,12 @@ class FixRun {
     const bool locked = IsLockedAlert(item);
     if (IsFilePresent(files_, item.path)) {
       if (app_.abortRequested) return false;
-      if (!locked && !DeleteFile(item.path)) return false;
+      if (!locked) {
+        if (ChangedSinceScan(item)) return KeepChanged(item, hasLine);
+        const Removal removal = DeleteFile(item.path);
+        if (removal == Removal::kAborted) return false;
+        if (removal == Removal::kNoCopy) return KeepUncopied(item, hasLine);
+      }
     }
     std::string* statistics = app_.uploadOfferFlag ? FindStatisticsLine(item.path) : nullptr;
     timer_.Stop();
@@ -100,27 +105,68 @@ class FixRun {
     return true;
   }
 
-  // One try: end the programs running from a file of that name (they hold it open), let
-  // them go, and delete the file without its read-only mark. The first try lets the
-  // recorder copy the file once no program of its own holds it any more.
-  void Attempt(const std::string& path, bool first = false) {
-    TerminateProcessByName(app_.GetPlatform().GetProcesses(), FileNamePart(path));
-    app_.PumpMessages();
-    if (first && recorder_ != nullptr) recorder_->BeforeFileRemoval(path);
-    files_.SetAttributes(path, 0);
-    files_.DeleteFile(path);
+  // The path must still hold what the scan found there: the same content (the digest the scan took),
+  // reached through real folders alone. A file replaced since, or a folder on the way that became a
+  // junction or a link, would steer the removal somewhere the scan never looked.
+  bool ChangedSinceScan(const TFileList& item) {
+    if (PathHasLink(item.path)) return true;
+    return FileDigestText(files_, item.path) != item.digest;
   }
 
-  // Tries until the file is gone or the retry time has passed; false when aborted.
-  bool DeleteFile(const std::string& path) {
-    Attempt(path, /*first=*/true);
+  bool PathHasLink(const std::string& path) {
+    // From the first folder below the drive's root to the file itself.
+    size_t at = path.find('\\');
+    while (at != std::string::npos) {
+      at = path.find('\\', at + 1);
+      const std::string part = path.substr(0, at);
+      const std::optional<uint32_t> attributes = files_.Attributes(part);
+      if (attributes && (*attributes & file_attribute::kReparsePoint) != 0) return true;
+    }
+    return false;
+  }
+
+  bool KeepChanged(const TFileList& item, bool hasLine) {
+    timer_.Stop();
+    changed_.push_back(&item);
+    if (hasLine) view_.SetAlertLineText(item.lineIndex, std::string(fixed_text::kChangedLinePrefix) + item.path);
+    Log(std::string(fixed_text::kChangedLog) + item.path);
+    return true;
+  }
+
+  // A file no copy of which could be kept is never removed: it stays, and its line says why.
+  bool KeepUncopied(const TFileList& item, bool hasLine) {
+    timer_.Stop();
+    notCopied_.push_back(&item);
+    if (hasLine) view_.SetAlertLineText(item.lineIndex, std::string(fixed_text::kNotCopiedLinePrefix) + item.path);
+    Log(std::string(fixed_text::kNotCopiedLog) + item.path);
+    return true;
+  }
+
+  // One try: end the programs running from the file (they hold it open), let
+  // them go, and delete the file without its read-only mark. The first try lets the
+  // recorder copy the file once no program of its own holds it any more; false when the
+  // recorder refused it.
+  bool Attempt(const std::string& path, bool first = false) {
+    TerminateProcessesOfImage(app_.GetPlatform().GetProcesses(), path);
+    app_.PumpMessages();
+    if (first && recorder_ != nullptr && !recorder_->BeforeFileRemoval(path)) return false;
+    files_.SetAttributes(path, 0);
+    files_.DeleteFile(path);
+    return true;
+  }
+
+  enum class Removal { kTried, kAborted, kNoCopy };
+
+  // Tries until the file is gone or the retry time has passed.
+  Removal DeleteFile(const std::string& path) {
+    if (!Attempt(path, /*first=*/true)) return Removal::kNoCopy;
     DeleteStartupValuesForFile(files_, app_.GetPlatform().GetRegistry(), path, recorder_);
     do {
       Attempt(path);
-      if (app_.abortRequested) return false;
+      if (app_.abortRequested) return Removal::kAborted;
       if (timer_.Seconds() > kRetrySeconds) break;
     } while (IsFilePresent(files_, path));
-    return true;
+    return Removal::kTried;
   }
 
   // The file's line in the statistics list, by its name part; the list becomes unsorted
@@ -190,6 +236,8 @@ class FixRun {
   FileSystem& files_;
   const std::string startTime_;
   int cleaned_ = 0;
+  std::vector<const TFileList*> notCopied_;
+  std::vector<const TFileList*> changed_;
 };
 
 }  // namespace

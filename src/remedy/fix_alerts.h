@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace sentrel {
 
@@ -18,11 +19,18 @@ struct TFileList;
 struct FixOutcome {
   int cleaned = 0;  // files cleaned and folders removed
   bool aborted = false;
+  // Selected files left where they are because the recorder could keep no copy of them.
+  std::vector<const TFileList*> notCopied = {};
+  // Selected files left where they are because the path no longer holds what the scan found.
+  std::vector<const TFileList*> changed = {};
 };
 
 // keep, when given, names selected files that must stay where they are (a file whose copy the quarantine
 // could not take before a fix that was to remove it): they are passed over as unchecked ones are.
-// recorder, when given, hears of every file, startup value and folder before (or as) it goes.
+// recorder, when given, hears of every file, startup value and folder before (or as) it goes; a file it
+// refuses (no copy of it could be kept) stays, with the startup values that start it. A file whose
+// content differs from what the scan found, or whose path leads through a junction or link, is not
+// touched: it changed since the scan.
 FixOutcome FixSelectedAlerts(ScanContext& app, ScanView& view, FixTimer& timer,
                              const std::function<bool(const TFileList&)>& keep = nullptr,
                              RemovalRecorder* recorder = nullptr);

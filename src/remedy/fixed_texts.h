@@ -13,5 +13,11 @@ namespace sentrel::fixed_text {
 inline constexpr std::string_view kFixFailedLinePrefix = "[Err] ";
 // An alert line whose folder the fix could not remove.
 inline constexpr std::string_view kFolderFixFailedLine = "Err...";
+// A file the fix left because no copy of it could be kept, in its alert line and in the log.
+inline constexpr std::string_view kNotCopiedLinePrefix = "[Kept: no copy] ";
+inline constexpr std::string_view kNotCopiedLog = " - Not removed, no copy of it could be kept: ";
+// A file the fix left because it changed since the scan.
+inline constexpr std::string_view kChangedLinePrefix = "[Kept: changed since the scan] ";
+inline constexpr std::string_view kChangedLog = " - Not removed, changed since the scan: ";
 
 }  // namespace sentrel::fixed_text

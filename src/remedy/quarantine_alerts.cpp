@@ -36,7 +36,7 @@ QuarantineAlertsOutcome QuarantineSelectedAlerts(ScanContext& app, ScanView& vie
     if (!IsFilePresent(files, item->path)) continue;
     if (app.abortRequested) break;
     // A running program may hold its file open against the copy.
-    TerminateProcessByName(app.GetPlatform().GetProcesses(), FileNamePart(item->path));
+    TerminateProcessesOfImage(app.GetPlatform().GetProcesses(), item->path);
     if (IsLockedAlert(*item)) continue;
     const QuarantineResult result = store.QuarantineFile(item->path, item->name, item->digest);
     if (Succeeded(result)) {

@@ -138,7 +138,7 @@ class QuickScan {
       if (path.empty()) return Next::kNextLine;
       if (listings_.FilePresent(path)) {
         if (FileDigestText(files_, path) != record.MD5) return Next::kNextLine;
-        processes_.Terminate(FileNamePart(path));
+        processes_.Terminate(path);
       }
     } else if (!noProcess && !fileName.empty()) {
       // A running program whose path holds the file name is the infection, wherever it runs from.
@@ -186,7 +186,7 @@ class QuickScan {
   void Check(const std::string& path, const std::string& name, const std::string& displayName) {
     if (!listings_.FilePresent(path)) return;
     const std::string shown = DisplayName(displayName);
-    processes_.Terminate(FileNamePart(path));
+    processes_.Terminate(path);
     std::optional<std::string> digest;
     auto digestOf = [&]() -> const std::string& {
       if (!digest) digest = FileDigestText(files_, path);

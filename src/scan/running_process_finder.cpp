@@ -26,17 +26,10 @@ std::string RunningProcessFinder::Find(std::string_view fragment) {
 }
 
 // Every hit asks for its program's end, but most hits are files that do not run: the
-// kept list is renewed only when a running program had the name.
-void RunningProcessFinder::Terminate(std::string_view fileName) {
+// kept list is renewed only when a program running from the file was ended.
+void RunningProcessFinder::Terminate(std::string_view path) {
   if (!terminate_) return;
-  Processes& processes = platform_.GetProcesses();
-  auto snapshot = processes.Snapshot();
-  const bool runs = snapshot && std::any_of(snapshot->begin(), snapshot->end(), [fileName](const auto& entry) {
-                      return EqualsAsciiNoCase(FileNamePart(entry.executable), fileName) ||
-                             EqualsAsciiNoCase(entry.executable, fileName);
-                    });
-  TerminateProcessByName(processes, fileName);
-  if (runs) running_.reset();
+  if (TerminateProcessesOfImage(platform_.GetProcesses(), path) > 0) running_.reset();
 }
 
 }  // namespace sentrel

@@ -26,8 +26,8 @@ class RunningProcessFinder {
   // holds the fragment without regard to case; empty when none does.
   std::string Find(std::string_view fragment);
 
-  // Ends every process of the program with that file name.
-  void Terminate(std::string_view fileName);
+  // Ends every process running from the file at path (never this program or its console).
+  void Terminate(std::string_view path);
 
  private:
   struct Running {

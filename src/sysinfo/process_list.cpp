@@ -25,15 +25,25 @@ bool ListRunningProcesses(Processes& processes, ProcessList& list, bool fullPath
   return true;
 }
 
-// Matching by file name ends the program whatever folder each instance runs from;
-// callers that pass a full path match the snapshot fields that hold one.
-void TerminateProcessByName(Processes& processes, std::string_view name) {
+int TerminateProcessesOfImage(Processes& processes, std::string_view imagePath) {
+  // A bare name would match a program of that name in any folder.
+  if (imagePath.find('\\') == std::string_view::npos) return 0;
   auto snapshot = processes.Snapshot();
-  if (!snapshot) return;
+  if (!snapshot) return 0;
+  const uint32_t own = processes.CurrentId();
+  uint32_t parent = 0;
   for (const ProcessSnapshotEntry& entry : *snapshot) {
-    bool matches = EqualsAsciiNoCase(FileNamePart(entry.executable), name) || EqualsAsciiNoCase(entry.executable, name);
-    if (matches) processes.Terminate(entry.id);
+    if (entry.id == own) parent = entry.parentId;
   }
+  int ended = 0;
+  for (const ProcessSnapshotEntry& entry : *snapshot) {
+    if (entry.id == 0 || entry.id == own || (parent != 0 && entry.id == parent)) continue;
+    std::string path = processes.FullPath(entry.id).value_or(std::string());
+    if (path.empty() && entry.executable.find('\\') != std::string::npos) path = entry.executable;
+    if (path.empty() || !EqualsNoCase(path, imagePath)) continue;
+    if (processes.Terminate(entry.id)) ++ended;
+  }
+  return ended;
 }
 
 }  // namespace sentrel

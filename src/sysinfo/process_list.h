@@ -25,9 +25,12 @@ using ProcessList = std::vector<ProcessEntry>;
 // Nothing is appended, and false returned, when no snapshot can be taken.
 bool ListRunningProcesses(Processes& processes, ProcessList& list, bool fullPaths);
 
-// Requests the end of every process whose executable field, or its file name part,
-// equals name with ASCII letters compared without regard to case. Processes that
-// cannot be ended are passed over; nothing waits for them to end.
-void TerminateProcessByName(Processes& processes, std::string_view name);
+// Requests the end of every process whose image is the file at imagePath: its full path (or a
+// snapshot field that holds a full path) equals it without regard to case. A program of the same name
+// elsewhere (a look-alike csrss.exe in a user's folder, or Windows' own when the look-alike is the
+// hit) is another program and keeps running, and so do a process whose path cannot be read, this
+// program's own process and the one that started it (the console). Processes that cannot be ended are
+// passed over; nothing waits for them to end. Returns how many ends were requested.
+int TerminateProcessesOfImage(Processes& processes, std::string_view imagePath);
 
 }  // namespace sentrel

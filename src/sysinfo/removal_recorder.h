@@ -14,10 +14,11 @@ class RemovalRecorder {
  public:
   virtual ~RemovalRecorder() = default;
 
-  // Before a file is deleted: it is still whole.
-  virtual void BeforeFileRemoval(const std::string& path) = 0;
-  // Before a registry value is deleted (replaced false) or written over (replaced true).
-  virtual void BeforeValueRemoval(RegistryRoot root, const std::string& keyPath, const std::string& name,
+  // Before a file is deleted: it is still whole. False when it must stay: no copy of it could be kept.
+  virtual bool BeforeFileRemoval(const std::string& path) = 0;
+  // Before a registry value is deleted (replaced false) or written over (replaced true). False when it
+  // must stay: it could not be recorded.
+  virtual bool BeforeValueRemoval(RegistryRoot root, const std::string& keyPath, const std::string& name,
                                   const RegistryValue& value, bool replaced) = 0;
   // After a folder was removed (only an empty folder goes).
   virtual void FolderRemoved(const std::string& path) = 0;

@@ -31,7 +31,10 @@ StartupValueDeletion DeleteStartupValue(Registry& registry, const StartupF& reco
   if (!key) return StartupValueDeletion::kKeyUnavailable;
   const std::optional<RegistryValue> value = key->ReadValue(record.valueName);
   if (!value) return StartupValueDeletion::kAlreadyGone;
-  if (recorder != nullptr) recorder->BeforeValueRemoval(record.root, record.keyPath, record.valueName, *value, false);
+  if (recorder != nullptr &&
+      !recorder->BeforeValueRemoval(record.root, record.keyPath, record.valueName, *value, false)) {
+    return StartupValueDeletion::kFailed;
+  }
   return key->DeleteValue(record.valueName) ? StartupValueDeletion::kDeleted : StartupValueDeletion::kFailed;
 }
 
@@ -50,8 +53,10 @@ void DeleteStartupValuesForFile(FileSystem& files, Registry& registry, std::stri
         bool names = lowerData.find(lowerPath) != std::string::npos || (!lowerName.empty() && lowerData == lowerName);
         if (!names) return;
         if (recorder != nullptr) {
-          if (std::optional<RegistryValue> value = key.ReadValue(name)) {
-            recorder->BeforeValueRemoval(entry.root, entry.keyPath, name, *value, /*replaced=*/false);
+          std::optional<RegistryValue> value = key.ReadValue(name);
+          // A value the journal could not take stays, as its file does.
+          if (value && !recorder->BeforeValueRemoval(entry.root, entry.keyPath, name, *value, /*replaced=*/false)) {
+            return;
           }
         }
         key.DeleteValue(name);

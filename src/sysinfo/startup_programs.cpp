@@ -105,9 +105,8 @@ StartupMove MoveStartupProgram(Registry& registry, std::string_view code, const 
   if (remove) {
     auto removeFrom = [&](RegistryKey& key, const std::string& keyPath) {
       if (recorder != nullptr) {
-        if (std::optional<RegistryValue> value = key.ReadValue(sourceName)) {
-          recorder->BeforeValueRemoval(root, keyPath, sourceName, *value, /*replaced=*/false);
-        }
+        std::optional<RegistryValue> value = key.ReadValue(sourceName);
+        if (value && !recorder->BeforeValueRemoval(root, keyPath, sourceName, *value, /*replaced=*/false)) return;
       }
       key.DeleteValue(sourceName);
     };

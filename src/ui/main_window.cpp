@@ -4,6 +4,7 @@
 #include "db/signature_database.h"
 #include "engine/app.h"
 #include "engine/fixed_texts.h"
+#include "engine/undo_operation.h"
 #include "journal/fix_journal.h"
 #include "sysinfo/os_name.h"
 #include "ui/action_dialog.h"
@@ -295,8 +296,22 @@ void TForm1::xpButton5Click() {
 // Puts back what the last fix removed, after a question; the result box names every item that
 // did not come back as it was, with the reason.
 void TForm1::btnUndoFixClick() {
-  if (!AskQuestion(app_.Message(MessageId::kUndoFixQuestion))) return;
-  const UndoOutcome outcome = UndoFix(app_.GetPlatform(), std::nullopt);
+  // The question names the entry it would put back; with none to undo there is nothing to ask.
+  const UndoRun run = RunUndo(app_.GetPlatform(), std::nullopt, [this](const UndoTarget& target) {
+    return AskQuestion(
+        app_.Message(MessageId::kUndoFixQuestion) + "\r\r" +
+        fixed_text::UndoTargetLine(DescribeJournalEntry(*target.entry), target.entry->state != JournalState::kOpen));
+  });
+  if (run.declined) return;
+  if (run.lockHeld) {
+    ShowMainWindowBox(app_, *this,
+                      {.text = std::string(fixed_text::kStateLockHeld),
+                       .caption = app_.Message(MessageId::kErrorCaption),
+                       .icon = MessageIcon::kWarning,
+                       .buttons = MessageButtons::kOk});
+    return;
+  }
+  const UndoOutcome& outcome = run.outcome;
   std::string text;
   switch (outcome.status) {
     case UndoStatus::kDone:

@@ -80,6 +80,9 @@ class TForm1 : public Form {
   std::function<void()> onReportBug;
   std::function<void()> onReportVirus;
 
+  // A Yes/No question over the main window; true on Yes.
+  bool AskQuestion(const std::string& text);
+
  private:
   void BuildDefaultPage(Control& page);
   void BuildScanPage(Control& page);
@@ -88,7 +91,6 @@ class TForm1 : public Form {
   void WireBackButtons();
   void WireHoverHints();
   void WriteDateTexts();
-  bool AskQuestion(const std::string& text);
   std::string UndoResultText(const UndoOutcome& outcome);
   UpdateResult RunUpdateCheck();
   static void Run(const std::function<void()>& action);

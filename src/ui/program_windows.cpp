@@ -1,6 +1,7 @@
 #include "ui/program_windows.h"
 
 #include "engine/app.h"
+#include "engine/scan_remedies.h"
 #include "remedy/fix_alerts.h"
 #include "remedy/quarantine_alerts.h"
 #include "remedy/quarantine_store.h"
@@ -26,6 +27,8 @@ ProgramWindows::ProgramWindows(App& app) : app_(app) {
   FileSystem& files = app.GetPlatform().GetFileSystem();
   quarantine_ =
       std::make_unique<QuarantineStore>(files, app.GetPlatform().GetSystemInfo(), [&app] { app.PumpMessages(); });
+  // The window never freezes waiting for another program's hold on the list: it says so at once.
+  quarantine_->SetLockWait(std::chrono::milliseconds(0));
 }
 
 ProgramWindows::~ProgramWindows() = default;
@@ -77,12 +80,14 @@ void ProgramWindows::WireScanPage() {
   scanView_ = std::make_unique<ScanPageView>(app_, *main_);
   fixTimer_ = std::make_unique<Timer1FixTimer>(*main_);
   main_->onQuickScan = [this] { RunQuickScan(app_, *scanView_); };
-  main_->onFix = [this] {
-    JournalRecording journal(app_.GetPlatform(), "Fix");
-    FixSelectedAlerts(app_, *scanView_, *fixTimer_, nullptr, &journal);
-  };
+  // The Fix button asked its question before.
+  main_->onFix = [this] { RunScanRemedies(app_, *scanView_, *fixTimer_, nullptr, {.fix = true}); };
+  // The quarantine offers the fix at its end, after an Abort too; what it could not store stays.
   main_->onQuarantineAlerts = [this] {
-    QuarantineSelectedAlerts(app_, *scanView_, *quarantine_, [this] { main_->Button2Click(); });
+    RunScanRemedies(app_, *scanView_, *fixTimer_, quarantine_.get(),
+                    {.quarantine = true, .fix = true, .confirmFix = [this] {
+                       return main_->AskQuestion(app_.Message(MessageId::kFixQuestion));
+                     }});
   };
 }
 

@@ -194,16 +194,17 @@ bool TFormR::ForcedDelete(const std::string& path, ValueStep values) {
   Platform& platform = app_.GetPlatform();
   FileSystem& files = platform.GetFileSystem();
   Processes& processes = platform.GetProcesses();
-  const std::string name(FileNamePart(path));
   // The journal's copy is taken once the file's own programs have let go of it.
+  // False when the file must stay: the journal could keep no copy of it.
   auto attempt = [&](bool first) {
-    TerminateProcessByName(processes, name);
+    TerminateProcessesOfImage(processes, path);
     app_.PumpMessages();
-    if (first && recorder_ != nullptr && Exists(path)) recorder_->BeforeFileRemoval(path);
+    if (first && recorder_ != nullptr && Exists(path) && !recorder_->BeforeFileRemoval(path)) return false;
     files.SetAttributes(path, file_attribute::kNormal);
     files.DeleteFile(path);
+    return true;
   };
-  attempt(true);
+  if (!attempt(true)) return false;
   if (values == ValueStep::kAfterFirstAttempt) {
     DeleteStartupValuesForFile(files, platform.GetRegistry(), path, recorder_);
   }
@@ -214,7 +215,7 @@ bool TFormR::ForcedDelete(const std::string& path, ValueStep values) {
     DeleteStartupValuesForFile(files, platform.GetRegistry(), path, recorder_);
   }
   do {
-    if (serviceList_ != nullptr) StopServiceByPath(app_, *serviceList_, path);
+    if (serviceList_ != nullptr) StopServiceOfImage(app_, *serviceList_, path);
     attempt(false);
   } while (Exists(path) && elapsed <= kForcedDeleteBound);
   timer.Stop();
@@ -264,12 +265,12 @@ void TFormR::TerminateProcesses() {
   ListView& list = List();
   const std::vector<int> checked = list.CheckedIndices();
   if (checked.empty()) {
-    TerminateProcessByName(processes, FileNamePart(selectedPath_));
+    TerminateProcessesOfImage(processes, selectedPath_);
     RemoveSelectedRow();
     return;
   }
   for (auto index = checked.rbegin(); index != checked.rend(); ++index) {
-    TerminateProcessByName(processes, FileNamePart(FileNameOf(*index)));
+    TerminateProcessesOfImage(processes, FileNameOf(*index));
     list.RemoveItem(*index);
   }
 }
@@ -328,10 +329,9 @@ void TFormR::MenuItem4Click() {
 
 void TFormR::TerminateService() {
   Processes& processes = app_.GetPlatform().GetProcesses();
-  const std::string name(FileNamePart(selectedPath_));
-  TerminateProcessByName(processes, name);
-  if (serviceList_ != nullptr) StopServiceByPath(app_, *serviceList_, selectedPath_);
-  TerminateProcessByName(processes, name);
+  TerminateProcessesOfImage(processes, selectedPath_);
+  if (serviceList_ != nullptr) StopServiceOfImage(app_, *serviceList_, selectedPath_);
+  TerminateProcessesOfImage(processes, selectedPath_);
 }
 
 void TFormR::MenuItem5Click() {

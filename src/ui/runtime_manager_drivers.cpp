@@ -50,8 +50,11 @@ void TfrmMain::DelKBf() {
   JournalRecording journal(app_.GetPlatform(), std::string(kRuntimeManagerJournalSource));
   if (auto key = registry.OpenKey(RegistryRoot::LocalMachine, std::string(kKeyboardClassKeyPath))) {
     if (std::optional<RegistryValue> before = key->ReadValue(std::string(kUpperFiltersValueName))) {
-      journal.BeforeValueRemoval(RegistryRoot::LocalMachine, std::string(kKeyboardClassKeyPath),
-                                 std::string(kUpperFiltersValueName), *before, /*replaced=*/true);
+      // A list the journal could not take is left as it is.
+      if (!journal.BeforeValueRemoval(RegistryRoot::LocalMachine, std::string(kKeyboardClassKeyPath),
+                                      std::string(kUpperFiltersValueName), *before, /*replaced=*/true)) {
+        return;
+      }
     }
   }
   if (!WriteUpperFiltersData(registry, remaining)) journal.Discard();

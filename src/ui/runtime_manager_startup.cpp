@@ -161,8 +161,7 @@ void TfrmMain::mnuDelClick() {
     if (!ConfirmRemoval(fixed_text::RemoveFromListQuestion(folders.Item(row).caption))) return;
     // The file in the Startup folder goes, never the program a shortcut points to.
     JournalRecording journal(app_.GetPlatform(), std::string(kRuntimeManagerJournalSource));
-    journal.BeforeFileRemoval(*file);
-    if (app_.GetPlatform().GetFileSystem().DeleteFile(*file)) {
+    if (journal.BeforeFileRemoval(*file) && app_.GetPlatform().GetFileSystem().DeleteFile(*file)) {
       folders.RemoveItem(row);
       return;
     }

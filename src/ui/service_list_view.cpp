@@ -4,7 +4,10 @@
 #include "engine/app.h"
 #include "sysinfo/fixed_texts.h"
 #include "sysinfo/service_control.h"
+#include "sysinfo/startup_programs.h"
 #include "ui/form.h"
+
+#include <algorithm>
 
 namespace sentrel {
 
@@ -59,21 +62,31 @@ bool ChangeServiceRowState(App& app, Form& form, Control* cursorOwner, ListView&
   return done;
 }
 
-void StopServiceByPath(App& app, ListView& list, std::string_view path) {
-  if (path.empty()) return;
-  const std::string lowerPath = ToLower1252(path);
-  Services& services = app.GetPlatform().GetServices();
+bool StopServiceOfImage(App& app, ListView& list, std::string_view path) {
+  if (path.find('\\') == std::string_view::npos) return false;
+  // The one row whose service runs the file itself, found before anything stops: a program shared by
+  // several services (a service host) is not one service's, and none of them is stopped for it.
+  int found = -1;
   for (int row = 0; row < list.Count(); ++row) {
-    app.PumpMessages();
-    // The list may have changed while the windows ran.
-    if (row >= list.Count()) return;
     const ListItem& item = list.Item(row);
-    if (item.subItems.empty() || !ToLower1252(item.subItems[kServicePathColumn]).starts_with(lowerPath)) continue;
-    if (static_cast<int>(item.subItems.size()) <= kServiceKeyNameColumn) continue;
-    if (!StopServiceAndWait(services, item.subItems[kServiceKeyNameColumn])) continue;
-    list.SetSubItem(row, kServiceStateColumn, std::string(fixed_text::kServiceStopped));
-    return;
+    if (static_cast<int>(item.subItems.size()) <= std::max(kServicePathColumn, kServiceKeyNameColumn)) continue;
+    if (item.subItems[kServiceKeyNameColumn].empty()) continue;
+    if (!EqualsNoCase(ProgramFileOfCommand(item.subItems[kServicePathColumn]), path)) continue;
+    if (found >= 0) return false;
+    found = row;
   }
+  if (found < 0) return false;
+  const std::string keyName = list.Item(found).subItems[kServiceKeyNameColumn];
+  if (!StopServiceAndWait(app.GetPlatform().GetServices(), keyName)) return false;
+  // The list may have changed while the windows ran: the row is found again by its key name.
+  for (int row = 0; row < list.Count(); ++row) {
+    const ListItem& item = list.Item(row);
+    if (static_cast<int>(item.subItems.size()) > kServiceKeyNameColumn &&
+        item.subItems[kServiceKeyNameColumn] == keyName) {
+      list.SetSubItem(row, kServiceStateColumn, std::string(fixed_text::kServiceStopped));
+    }
+  }
+  return true;
 }
 
 }  // namespace sentrel

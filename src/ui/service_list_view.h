@@ -34,9 +34,9 @@ struct ServiceStateTexts {
 bool ChangeServiceRowState(App& app, Form& form, Control* cursorOwner, ListView& list, int row, bool start,
                            const ServiceStateTexts& texts);
 
-// Stops the service of the first row whose path starts with path (without regard to
-// case) and marks that row "Stopped"; a row whose service will not stop is passed over
-// and the next one tried. An empty path names no service.
-void StopServiceByPath(App& app, ListView& list, std::string_view path);
+// Stops, by its key name, the service whose program (its command without quotes and arguments) is the
+// file at path, and marks its row "Stopped". A file that no service runs, or that several run (a
+// service host), stops nothing; so does a bare name. True when a service was stopped.
+bool StopServiceOfImage(App& app, ListView& list, std::string_view path);
 
 }  // namespace sentrel

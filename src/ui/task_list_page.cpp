@@ -57,11 +57,11 @@ void TaskListPage::Button11Click() {
   Platform& platform = app_.GetPlatform();
   JournalRecording journal(platform, "Task list");
   for (const std::string& path : checked) {
-    TerminateProcessByName(platform.GetProcesses(), FileNamePart(path));
+    TerminateProcessesOfImage(platform.GetProcesses(), path);
     if (!deleteFiles || !IsFilePresent(platform.GetFileSystem(), path)) continue;
     // The program may not have ended yet and still hold its file; the person is told.
-    journal.BeforeFileRemoval(path);
-    if (platform.GetFileSystem().DeleteFile(path)) continue;
+    // A file the journal could not copy stays where it is.
+    if (journal.BeforeFileRemoval(path) && platform.GetFileSystem().DeleteFile(path)) continue;
     ShowMainWindowBox(app_, form_,
                       {.text = app_.Message(MessageId::kCannotDeleteProcess) + path,
                        .caption = app_.Message(MessageId::kErrorCaption),

@@ -52,7 +52,8 @@ TEST_F(UndoCommandTest, TheConsoleFixIsListedAndUndoneOnce) {
   ASSERT_TRUE(machine_.Files().PutFile(kInside, "the user's own"));
   EXPECT_EQ(Undo({"1"}), 0) << err_.str();
   EXPECT_EQ(out_.str(),
-            "Undoing fix 1:\nrestored folder C:\\Windows\\DemoFolder\nrestored C:\\Windows\\DemoFolder\\inside.txt as "
+            "Undoing fix 1 of 2024-06-01 09:05:07 by sentrel-cli scan --fix, 3 items:\nrestored folder "
+            "C:\\Windows\\DemoFolder\nrestored C:\\Windows\\DemoFolder\\inside.txt as "
             "C:\\Windows\\DemoFolder\\inside (2).txt: a file of that name is there now\nrestored " +
                 dropper_ + "\n");
   EXPECT_EQ(Read(dropper_), "harmless demo program body");
@@ -66,6 +67,24 @@ TEST_F(UndoCommandTest, TheConsoleFixIsListedAndUndoneOnce) {
   EXPECT_EQ(Undo({"7"}), -2);
   EXPECT_EQ(Undo({"x"}), 2);
   EXPECT_EQ(Undo({"1", "2"}), 2);
+}
+
+// Another window or console holding the program's state lock: nothing is put back, at once, and the
+// entry stays for the undo that comes once the lock is free.
+TEST_F(UndoCommandTest, AHeldStateLockPutsNothingBackAndTheEntryStays) {
+  std::ostringstream scanOut, scanErr;
+  ASSERT_EQ(ScanCommand(machine_, std::vector<std::string>{"--fix"}, scanOut, scanErr), 1) << scanErr.str();
+  {
+    std::unique_ptr<FileLock> held =
+        machine_.Files().TakeLock(machine_.Files().ProgramFolder() + "Sentrel.lock", std::chrono::milliseconds(0));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(Undo({}), -2);
+    EXPECT_NE(err_.str().find("nothing was put back: another Sentrel Pro window or console"), std::string::npos)
+        << err_.str();
+    EXPECT_FALSE(machine_.Files().Attributes(dropper_));
+  }
+  EXPECT_EQ(Undo({}), 0) << err_.str();
+  EXPECT_EQ(Read(dropper_), "harmless demo program body");
 }
 
 TEST_F(UndoCommandTest, SomethingThatCannotComeBackGivesExitOne) {

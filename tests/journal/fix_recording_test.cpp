@@ -98,17 +98,23 @@ TEST_F(FixRecordingTest, AFixIsUndoneToTheMachineAsItWas) {
   EXPECT_EQ(Hive(), hiveBefore);
 }
 
-// A journal that cannot be written never keeps the fix from removing what it removes.
-TEST_F(FixRecordingTest, AFileWithoutACopyIsStillRemovedAndNamedNotUndoable) {
+// A file no copy of which can be kept stays where it is, with the startup value that starts it, and
+// its line says why.
+TEST_F(FixRecordingTest, AFileWithoutACopyStaysWhereItIs) {
   FileSystem& files = machine_.Files();
   ASSERT_TRUE(files.WriteFile(JournalFolder(files), "a file where the journal's folder would be"));
   JournalRecording journal(machine_, "Fix");
-  FixSelectedAlerts(app_, view_, timer_, nullptr, &journal);
-  for (const auto& [path, bytes] : kFiles) EXPECT_FALSE(Exists(path)) << path;
-  ASSERT_FALSE(journal.Entry().items.empty());
-  EXPECT_EQ(journal.Entry().items[0].copy, "");
-  EXPECT_EQ(journal.Entry().items[0].reason, "the journal folder cannot be written");
-  EXPECT_FALSE(journal.Finish());
+  const FixOutcome outcome = FixSelectedAlerts(app_, view_, timer_, nullptr, &journal);
+  for (const auto& [path, bytes] : kFiles) EXPECT_TRUE(Exists(path)) << path;
+  EXPECT_TRUE(HiveHas("\"drop\""));
+  EXPECT_EQ(outcome.cleaned, 0);
+  EXPECT_EQ(outcome.notCopied.size(), kFiles.size());
+  EXPECT_TRUE(journal.Entry().items.empty());
+  bool named = false;
+  for (const std::string& line : view_.log) {
+    named = named || line.find("Not removed, no copy of it could be kept: " + kFiles[0].first) != std::string::npos;
+  }
+  EXPECT_TRUE(named);
 }
 
 }  // namespace

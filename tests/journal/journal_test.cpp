@@ -30,7 +30,8 @@ const std::vector<std::pair<std::string, RegistryValue>> kValues = {
 };
 
 TEST(JournalEntryFormat, EveryKindOfItemReadsBackAsWritten) {
-  JournalEntry entry{.id = 7, .time = kNow, .source = "Fix\twith a tab", .undone = true};
+  JournalEntry entry{
+      .id = 7, .time = kNow, .source = "Fix\twith a tab\r\nstate\topen", .state = JournalState::kUndoing};
   entry.items.push_back({.kind = JournalItemKind::kFile, .path = "C:\\a\\\xe9t\xe9.exe", .number = 3, .copy = "1"});
   entry.items.push_back({.kind = JournalItemKind::kFile, .path = "C:\\b.exe", .reason = "it could not be read"});
   entry.items.push_back({.kind = JournalItemKind::kFolder, .path = "C:\\flagged\\sub"});
@@ -47,12 +48,14 @@ TEST(JournalEntryFormat, EveryKindOfItemReadsBackAsWritten) {
       {.kind = JournalItemKind::kIniLine, .path = "Win.ini", .name = "run=x.exe", .data = ";run=x.exe"});
   entry.items.push_back({.kind = JournalItemKind::kStartType, .path = "Spooler", .number = 2});
   entry.items.push_back({.kind = JournalItemKind::kRename, .path = "C:\\d.sys", .name = "C:\\d.sys.removed"});
+  entry.undoneItems = 2;
 
   const JournalParse parse = ParseJournalEntry(FormatJournalEntry(entry));
   ASSERT_TRUE(parse.entry) << parse.error;
   EXPECT_EQ(FormatJournalEntry(*parse.entry), FormatJournalEntry(entry));
   EXPECT_EQ(parse.entry->source, entry.source);
-  EXPECT_TRUE(parse.entry->undone);
+  EXPECT_EQ(parse.entry->state, JournalState::kUndoing);
+  EXPECT_EQ(parse.entry->undoneItems, 2);
   ASSERT_EQ(parse.entry->items.size(), entry.items.size());
   for (size_t i = 0; i < entry.items.size(); ++i) {
     const JournalItem& a = entry.items[i];
@@ -227,7 +230,9 @@ TEST_F(JournalTest, WhatCannotBePutBackIsNamedAndTheRestStillComesBack) {
   auto run = machine_.GetRegistry().OpenKey(RegistryRoot::CurrentUser, kRunKey, KeyOpenMode::CreateIfMissing);
   {
     JournalRecording recording(machine_, "Fix");
-    recording.BeforeFileRemoval("C:\\Data\\unreadable.exe");  // not there: nothing to copy
+    EXPECT_FALSE(recording.BeforeFileRemoval("C:\\Data\\gone.exe")) << "no copy: it may not go";
+    recording.AllowRemovalWithoutCopy();
+    EXPECT_TRUE(recording.BeforeFileRemoval("C:\\Data\\unreadable.exe"));  // not there: nothing to copy
     recording.BeforeFileRemoval("C:\\Data\\kept.exe");
     files().DeleteFile("C:\\Data\\kept.exe");
     recording.BeforeValueRemoval(RegistryRoot::CurrentUser, kRunKey, "Taken", kValues[0].second, false);
@@ -276,27 +281,47 @@ TEST_F(JournalTest, PruningTakesTheOldestFirstWithTheirCopies) {
     machine_.System().SetNow(LocalTime{.year = 2026, .month = 11, .day = day, .hour = 1});
     files().WriteFile("C:\\Data\\f.bin", Bytes(length, day));
     JournalRecording recording(machine_, "Fix");
-    recording.BeforeFileRemoval("C:\\Data\\f.bin");
+    const bool copied = recording.BeforeFileRemoval("C:\\Data\\f.bin");
     EXPECT_TRUE(recording.Finish());
+    return copied;
   };
   auto options = machine_.GetRegistry().OpenKey(RegistryRoot::CurrentUser, std::string(kJournalOptionsKey),
                                                 KeyOpenMode::CreateIfMissing);
   options->WriteDword(std::string(kJournalDaysValue), 10);
   options->WriteDword(std::string(kJournalMegabytesValue), 1);
-  record(1, 100);      // older than 10 days by the fourth
-  record(20, 600000);  // the oldest within the age, pushed out by size
-  record(21, 300000);
-  record(22, 300000);
+  EXPECT_TRUE(record(1, 100));      // older than 10 days by the fourth
+  EXPECT_TRUE(record(20, 600000));  // the oldest within the age, pushed out by size
+  EXPECT_TRUE(record(21, 300000));
+  EXPECT_TRUE(record(22, 300000));
   std::vector<int> ids;
   for (const JournalListing& listing : ListJournal(files())) ids.push_back(listing.id);
   EXPECT_EQ(ids, (std::vector<int>{3, 4}));
   EXPECT_FALSE(files().Attributes(std::string(kJournal) + "\\1"));
   EXPECT_FALSE(files().Attributes(std::string(kJournal) + "\\2"));
-  // The entry just written stays whatever its size.
-  record(23, 2 << 20);
+  // A copy larger than the journal may hold is not made, so the file may not go; the entry that took
+  // nothing leaves nothing behind, and the older entries stay.
+  EXPECT_FALSE(record(23, 2 << 20));
   ids.clear();
   for (const JournalListing& listing : ListJournal(files())) ids.push_back(listing.id);
-  EXPECT_EQ(ids, (std::vector<int>{5}));
+  EXPECT_EQ(ids, (std::vector<int>{3, 4}));
+  EXPECT_FALSE(files().Attributes(std::string(kJournal) + "\\5"));
+}
+
+// A junction planted where an entry's copies folder belongs leads elsewhere: pruning removes the link
+// and never what it leads to.
+TEST_F(JournalTest, PruningNeverFollowsALinkPlantedAsACopiesFolder) {
+  ASSERT_TRUE(machine_.Files().PutFile("C:\\Victim\\precious.dat", "not the journal's"));
+  ASSERT_TRUE(files().CreateFolder(kJournal));
+  ASSERT_TRUE(machine_.Files().MakeFolderLink(std::string(kJournal) + "\\1", "C:\\Victim"));
+  JournalEntry planted{.id = 1, .time = LocalTime{.year = 2020, .month = 1, .day = 1}, .source = "Fix"};
+  planted.items.push_back({.kind = JournalItemKind::kFile, .path = "C:\\x.exe", .copy = "precious.dat"});
+  ASSERT_TRUE(files().WriteFile(std::string(kJournal) + "\\1.jnl", FormatJournalEntry(planted)));
+
+  PruneJournal(files(), JournalLimits{.maxAgeDays = 30, .maxTotalBytes = 1}, kNow);
+
+  EXPECT_EQ(Read("C:\\Victim\\precious.dat"), "not the journal's");
+  EXPECT_FALSE(files().Attributes(std::string(kJournal) + "\\1"));
+  EXPECT_TRUE(ListJournal(files()).empty());
 }
 
 TEST(JournalLimits, DefaultsAndOptions) {

@@ -14,6 +14,7 @@
 #include "ui/strict_prompter.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -241,6 +242,57 @@ TEST_F(FixTest, EmptyListGivesTheSummaryWithNothingCleaned) {
   EXPECT_EQ(outcome.cleaned, 0);
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"0 alerts have been cleaned!"});
   ExpectIdleAfterRun("Fix process finished.");
+}
+
+// The path must still hold what the scan found: a file replaced since, or one reached through a folder
+// that became a junction, is left alone and named as changed since the scan; the others still go.
+TEST_F(FixTest, FileChangedSinceTheScanIsLeftAlone) {
+  struct Case {
+    const char* what;
+    std::function<void(sim::SimFileSystem&)> change;
+    std::string path;
+  };
+  const std::vector<Case> cases = {
+      {"replaced", [](auto& files) { files.PutFile("C:\\Users\\user\\evil.exe", "the user's new program"); },
+       "C:\\Users\\user\\evil.exe"},
+      {"folder became a junction",
+       [](auto& files) {
+         files.PutFile("C:\\Windows\\system32\\evil.exe", kProgramBody);
+         files.DeleteFile("C:\\Users\\user\\Tools\\evil.exe");
+         files.RemoveFolder("C:\\Users\\user\\Tools");
+         files.MakeFolderLink("C:\\Users\\user\\Tools", "C:\\Windows\\system32");
+       },
+       "C:\\Users\\user\\Tools\\evil.exe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::ScratchRoot root;
+    sim::SimMachine machine(root.Path());
+    StrictPrompter prompter;
+    App app(machine, prompter);
+    MemoryScanView view(app);
+    TickingFixTimer timer;
+    PumpScript pumps(app);
+    pumps.EachPump([&timer] { timer.Tick(); });
+    ASSERT_TRUE(machine.Files().PutFile(c.path, kProgramBody));
+    ASSERT_TRUE(machine.Files().PutFile("C:\\Windows\\Temp\\other.exe", kProgramBody));
+    test_support::AddScannedAlert(app, view, c.path, "Evil");
+    test_support::AddScannedAlert(app, view, "C:\\Windows\\Temp\\other.exe", "Evil");
+    view.fixEnabled = true;
+    c.change(machine.Files());
+    const std::string before = machine.Files().ReadFile(c.path).value_or("<missing>");
+
+    const FixOutcome outcome = FixSelectedAlerts(app, view, timer);
+
+    EXPECT_EQ(machine.Files().ReadFile(c.path).value_or("<missing>"), before);
+    EXPECT_EQ(machine.Files().ReadFile("C:\\Windows\\system32\\evil.exe").value_or(""),
+              std::string(c.what) == "replaced" ? "" : kProgramBody);
+    EXPECT_FALSE(IsFilePresent(machine.Files(), "C:\\Windows\\Temp\\other.exe"));
+    ASSERT_EQ(outcome.changed.size(), 1u);
+    EXPECT_EQ(outcome.changed[0]->path, c.path);
+    EXPECT_EQ(outcome.cleaned, 1);
+    EXPECT_EQ(view.alertLines[0].text, "[Kept: changed since the scan] " + c.path);
+  }
 }
 
 TEST(FixCleanedLineTest, SecondsTakeTwoDecimals) {

@@ -62,13 +62,26 @@ TEST_F(ProcessListTest, AFailedSnapshotLeavesTheListAsItWas) {
   EXPECT_EQ(list[0].text, "kept");
 }
 
-TEST_F(ProcessListTest, TerminationMatchesEveryInstanceByNameOrWholeFieldIgnoringAsciiCase) {
+// Only the program whose image is the file ends: a look-alike csrss.exe in a user's folder ends alone
+// (Windows' own, which cannot be opened, keeps running), and neither this program nor the console that
+// started it is ever ended, whatever file they run from.
+TEST_F(ProcessListTest, TerminationEndsTheProcessesOfThatImageAlone) {
   struct Case {
-    std::string name;
+    std::string path;
     std::vector<uint32_t> terminated;
   };
-  for (const Case& c : {Case{"Notepad.exe", {100, 200}}, Case{"nothing.exe", {}}, Case{"SYSTEM", {4}},
-                        Case{"C:\\Windows\\NOTEPAD.EXE", {}}}) {
+  const std::vector<Case> cases = {
+      {"C:\\Users\\user\\AppData\\csrss.exe", {700}},
+      {"C:\\Windows\\system32\\csrss.exe", {}},  // its process cannot be opened: its path is unknown
+      {"csrss.exe", {}},                         // a bare name is no image
+      {"c:\\windows\\notepad.exe", {100}},       // the same path in another case
+      {"C:\\Users\\user\\notepad.exe", {200}},
+      {"C:\\Tools\\Evil.exe", {600}},                           // a full snapshot field stands for the path
+      {"C:\\Program Files\\Sentrel Pro\\sentrel-cli.exe", {}},  // this program itself
+      {"C:\\Windows\\system32\\cmd.exe", {820}},                // not the console that started this program
+      {"C:\\Other\\notepad.exe", {}},                           // it refuses to end
+  };
+  for (const Case& c : cases) {
     sim::ScratchRoot root;
     sim::SimMachine machine(root.Path());
     auto& table = machine.ProcessTable();
@@ -76,19 +89,21 @@ TEST_F(ProcessListTest, TerminationMatchesEveryInstanceByNameOrWholeFieldIgnorin
     table.Add({100, "NOTEPAD.EXE", "C:\\Windows\\NOTEPAD.EXE"});
     table.Add({200, "notepad.exe", "C:\\Users\\user\\notepad.exe"});
     table.Add({400, "notepad.exe", "C:\\Other\\notepad.exe", /*terminable=*/false});
+    table.Add({500, "csrss.exe", std::nullopt});
+    table.Add({600, "C:\\Tools\\Evil.exe", std::nullopt});
+    table.Add({700, "csrss.exe", "C:\\Users\\user\\AppData\\csrss.exe"});
+    table.Add({800, "cmd.exe", "C:\\Windows\\system32\\cmd.exe"});
+    table.Add({820, "cmd.exe", "C:\\Windows\\system32\\cmd.exe"});
+    table.Add({900, "sentrel-cli.exe", "C:\\Program Files\\Sentrel Pro\\sentrel-cli.exe", true, false, 800});
+    table.SetCurrentId(900);
 
-    TerminateProcessByName(machine.GetProcesses(), c.name);
+    const int ended = TerminateProcessesOfImage(machine.GetProcesses(), c.path);
 
     std::vector<uint32_t> ids = table.Terminated();
     std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, c.terminated) << c.name;
+    EXPECT_EQ(ids, c.terminated) << c.path;
+    EXPECT_EQ(ended, static_cast<int>(c.terminated.size())) << c.path;
   }
-}
-
-TEST_F(ProcessListTest, AFullSnapshotFieldMatchesTheWholePath) {
-  machine_.ProcessTable().Add({600, "C:\\Tools\\Evil.exe", std::nullopt});
-  TerminateProcessByName(machine_.GetProcesses(), "c:\\tools\\EVIL.EXE");
-  EXPECT_EQ(Terminated(), (std::vector<uint32_t>{600}));
 }
 
 }  // namespace

@@ -448,7 +448,7 @@ TEST_F(ProgramWindowsTest, UndoLastFixAsksThenSaysWhatCameBack) {
   EXPECT_TRUE(undo.Enabled());
   const auto lastBox = [this] { return prompter_.Requests().back(); };
 
-  prompter_.Answer(MessageAnswer::kYes);
+  // With nothing to undo there is no question.
   ASSERT_TRUE(main.Click("btnUndoFix"));
   EXPECT_EQ(lastBox().text, "There is no fix to undo.");
   EXPECT_EQ(lastBox().icon, MessageIcon::kInformation);
@@ -465,7 +465,11 @@ TEST_F(ProgramWindowsTest, UndoLastFixAsksThenSaysWhatCameBack) {
   ASSERT_TRUE(files.WriteFile("C:\\Windows\\taken.exe", "the user's own"));
   prompter_.Answer(MessageAnswer::kNo);
   ASSERT_TRUE(main.Click("btnUndoFix"));
-  EXPECT_EQ(lastBox().text, "Do you wish to put back what the last fix removed?");
+  const std::vector<JournalListing> listed = ListJournal(files);
+  ASSERT_EQ(listed.size(), 1u);
+  ASSERT_TRUE(listed[0].entry);
+  EXPECT_EQ(lastBox().text, "Do you wish to put back what the last fix removed?\r\rEntry: fix 1 of " +
+                                FormatJournalTime(listed[0].entry->time) + " by Fix, 2 items.");
   prompter_.Answer(MessageAnswer::kYes);
   ASSERT_TRUE(main.Click("btnUndoFix"));
   EXPECT_EQ(lastBox().text,
@@ -475,7 +479,6 @@ TEST_F(ProgramWindowsTest, UndoLastFixAsksThenSaysWhatCameBack) {
   EXPECT_EQ(lastBox().caption, "Information");
   EXPECT_EQ(files.ReadFile("C:\\Windows\\taken (2).exe").value_or(""), "a file the fix took");
 
-  prompter_.Answer(MessageAnswer::kYes);
   ASSERT_TRUE(main.Click("btnUndoFix"));
   EXPECT_EQ(lastBox().text, "The last fix has been undone already.");
 }

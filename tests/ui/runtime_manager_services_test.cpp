@@ -213,20 +213,38 @@ TEST_F(ServiceListTest, CreationWithoutServicesShowsTheFixedFailureRow) {
   EXPECT_EQ(main_.page->ServiceList().Item(0).subItems[0], "Can not get Service List!");
 }
 
-TEST_F(ServiceListTest, StopByPathStopsTheFirstServiceThatStops) {
+// A service is stopped, by its key name, only when its own program is the file: never the first one
+// whose command merely starts like it, nor one of several that share a program.
+TEST_F(ServiceListTest, StopByImageStopsTheOneServiceThatRunsTheFile) {
+  machine_.ServiceTable().Add(MakeService("host1", "Host One", "C:\\Windows\\system32\\svchost.exe -k one",
+                                          ServiceStartType::Automatic, ServiceState::Running));
+  machine_.ServiceTable().Add(MakeService("host2", "Host Two", "C:\\Windows\\system32\\svchost.exe -k two",
+                                          ServiceStartType::Automatic, ServiceState::Running));
+  struct Case {
+    const char* path;
+    const char* stopped;  // the key name of the service stopped; nothing stops for an empty one
+  };
+  const Case cases[] = {
+      {"C:\\Program Files\\Agent\\agent.exe", "agent"},  // a quoted command with arguments
+      {"c:\\HALVORIX\\halv.exe", "halv"},
+      {"C:\\Halvorix\\", ""},                      // a folder: no service's program
+      {"C:\\Halvorix\\halv", ""},                  // the start of a path is not the path
+      {"C:\\Windows\\system32\\svchost.exe", ""},  // shared by two services: neither is stopped
+      {"spoolsv.exe", ""},                         // a bare name names no file
+      {"", ""},
+  };
+  const char* keys[] = {"spool", "halv", "agent", "host1", "host2"};
   TfrmMain& form = Create();
-  ListView& list = form.ServiceList();
-  StopServiceByPath(app_, list, "c:\\AGENT\\");  // only "Stuck" starts so, and it will not stop
-  EXPECT_EQ(list.Item(list.IndexOfCaption("Stuck")).subItems[1], "Running");
-  EXPECT_EQ(machine_.ServiceTable().FindService("spool")->state, ServiceState::Running);
-
-  StopServiceByPath(app_, list, "C:\\WINDOWS\\system32\\");
-  EXPECT_EQ(list.Item(list.IndexOfCaption("Disabled One")).subItems[1], "Stopped");
-  EXPECT_EQ(machine_.ServiceTable().FindService("spool")->state, ServiceState::Running)
-      << "the first row that stops ends the search";
-
-  StopServiceByPath(app_, list, "");
-  EXPECT_EQ(machine_.ServiceTable().FindService("spool")->state, ServiceState::Running);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    for (const char* key : keys) machine_.ServiceTable().FindService(key)->state = ServiceState::Running;
+    EXPECT_EQ(StopServiceOfImage(app_, form.ServiceList(), c.path), *c.stopped != '\0');
+    for (const char* key : keys) {
+      EXPECT_EQ(machine_.ServiceTable().FindService(key)->state,
+                std::string(key) == c.stopped ? ServiceState::Stopped : ServiceState::Running)
+          << key;
+    }
+  }
 }
 
 }  // namespace

@@ -90,7 +90,9 @@ TEST_F(TaskListPageTest, EndTaskAsksAndOnNoChangesNothing) {
   EXPECT_TRUE(Exists("C:\\Windows\\notepad.exe"));
 }
 
-TEST_F(TaskListPageTest, EndTaskEndsEveryInstanceAndDeletesOnlyTheCheckedFilesWhenAsked) {
+// End Task ends the programs of the checked rows by their files' paths: a program of the same name in
+// another folder is another program and keeps running.
+TEST_F(TaskListPageTest, EndTaskEndsTheCheckedProgramsAndDeletesOnlyTheirFilesWhenAsked) {
   form_.page->Button12Click();
   auto& list = form_.Get<ListView>("List2");
   list.ClickCheck(0);  // C:\Windows\notepad.exe
@@ -107,7 +109,7 @@ TEST_F(TaskListPageTest, EndTaskEndsEveryInstanceAndDeletesOnlyTheCheckedFilesWh
 
   std::vector<uint32_t> ended = machine_.ProcessTable().Terminated();
   std::sort(ended.begin(), ended.end());
-  EXPECT_EQ(ended, (std::vector<uint32_t>{100, 400})) << "both notepads end, matched by file name";
+  EXPECT_EQ(ended, (std::vector<uint32_t>{100})) << "the notepad of the other folder keeps running";
   EXPECT_FALSE(Exists("C:\\Windows\\notepad.exe"));
   EXPECT_TRUE(Exists("C:\\Users\\user\\notepad.exe")) << "its row was not checked";
   ASSERT_EQ(prompter_.Requests().size(), 2u);
@@ -118,7 +120,8 @@ TEST_F(TaskListPageTest, EndTaskEndsEveryInstanceAndDeletesOnlyTheCheckedFilesWh
   EXPECT_TRUE(error.topmost && error.foreground);
   EXPECT_FALSE(windowEnabledDuringError);
   EXPECT_TRUE(form_.Enabled());
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"C:\\Tools\\stuck.exe"})) << "the list is refreshed";
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"C:\\Users\\user\\notepad.exe", "C:\\Tools\\stuck.exe"}))
+      << "the list is refreshed";
 }
 
 TEST_F(TaskListPageTest, WithoutTheDeleteOptionNoFileIsTouched) {

@@ -6,8 +6,9 @@
 # "undo" twice puts the machine back byte for byte: the Run key exported as before, Win.ini
 # and every file as before, the service's start type as before. Then: an undo after the user
 # put a new file at a restored path keeps the user's file and restores beside it under a
-# numbered name; an entry cannot be undone twice; a journal beyond its size bound loses its
-# oldest entry with its copies.
+# numbered name; an entry cannot be undone twice; a file larger than the journal's size bound
+# gets no copy and stays; a journal beyond its size bound loses its oldest entries with their
+# copies.
 # Usage: cli_undo_test.sh <wine-run.sh> <sentrel-cli.exe> <sentrel-db.exe> <journal_probe.exe>
 #        <contract_service.exe> <prefix> <scratch folder>
 set -u
@@ -95,9 +96,9 @@ run 0 undo --list
 contains "sentrel-cli scan --fix" "undo --list"
 contains "Runtime & Process Manager	5 items	can be undone" "undo --list"
 run 0 undo
-contains "Undoing fix 2:" "undo of the probe's entry"
+contains "Undoing fix 2 of " "undo of the probe's entry"
 run 0 undo 1
-contains "Undoing fix 1:" "undo of the fix"
+contains "Undoing fix 1 of " "undo of the fix"
 
 # Byte for byte as before.
 export_run "$work/run.after.reg"
@@ -119,16 +120,23 @@ contains "as $temp\\sentrel-undo-dropper (2).exe: a file of that name is there n
 [ "$(cat "$dropper")" = 'the user put this here' ] || fail "the user's file was overwritten"
 cmp -s "$host_temp/sentrel-undo-dropper (2).exe" "$work/dropper.saved" || fail "the numbered copy differs"
 
-# Pruned by size: with a bound of 1 MiB, a fix of a 1.5 MiB file pushes the earlier ones out.
+# Bounded by size: with a bound of 1 MiB, a 1.5 MiB file gets no copy and so stays where it is;
+# two fixes of 0.6 MiB files each push the earlier entries out.
 "$wine" reg add "$options_key" /v JournalMegabytes /t REG_DWORD /d 1 /f >/dev/null 2>&1
 rm -f "$host_temp/sentrel-undo-dropper (2).exe"
 rm -rf "$folder"
 head -c 1572864 /dev/urandom >"$dropper"
+run 3 scan --fix --database "$database"
+[ -e "$dropper" ] || fail "a file larger than the journal may hold was removed without its copy"
+contains "(not fixed: no copy of it could be kept in the undo journal)" "a file too large for the journal"
+head -c 629146 /dev/urandom >"$dropper"
+run 1 scan --fix --database "$database"
+head -c 629146 /dev/urandom >"$dropper"
 run 1 scan --fix --database "$database"
 run 0 undo --list
 [ "$(wc -l <"$work/out")" -eq 1 ] || fail "the journal was not pruned to its newest entry: $(cat "$work/out")"
-contains "4	" "undo --list after pruning"
-for old in 1 2 3; do
+contains "5	" "undo --list after pruning"
+for old in 1 2 3 4; do
   [ -e "$work/prog/Journal/$old.jnl" ] && fail "entry $old is still there after pruning"
   [ -e "$work/prog/Journal/$old" ] && fail "the copies of entry $old are still there after pruning"
 done

@@ -122,14 +122,21 @@ class SimFileWriter : public FileWriter {
   // Callers write in small pieces (a download's 4 KB); a larger buffer than the C
   // library's makes them one host write in sixteen.
   static constexpr size_t kBufferLength = 64 * 1024;
-  SimFileWriter(std::FILE* file, std::function<void()> onFlushed)
-      : buffer_(std::make_unique<char[]>(kBufferLength)), file_(file), onFlushed_(std::move(onFlushed)) {
+  SimFileWriter(std::FILE* file, std::function<void()> onFlushed, const std::atomic<bool>& diskFull)
+      : buffer_(std::make_unique<char[]>(kBufferLength)),
+        file_(file),
+        onFlushed_(std::move(onFlushed)),
+        diskFull_(diskFull) {
     // The C library takes the size only with a buffer of the caller's.
     std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferLength);
   }
   ~SimFileWriter() override { Close(); }
   bool Write(std::string_view bytes) override {
     if (file_ == nullptr) return false;
+    if (diskFull_.load() && !bytes.empty()) {
+      failed_ = true;
+      return false;
+    }
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
     failed_ = true;
     return false;
@@ -155,6 +162,7 @@ class SimFileWriter : public FileWriter {
   std::unique_ptr<char[]> buffer_;
   std::FILE* file_;
   std::function<void()> onFlushed_;
+  const std::atomic<bool>& diskFull_;
   bool failed_ = false;
 };
 
@@ -248,6 +256,20 @@ void SimFileSystem::DenyChangesUnder(const std::string& folder) {
     std::lock_guard<std::mutex> lock(stateMutex_);
     deniedFolders_.push_back(AttributeKey(*host));
   }
+}
+
+void SimFileSystem::MakeUnreadable(const std::string& path) {
+  auto host = HostPath(path);
+  if (!host) return;
+  const std::string key = AttributeKey(*host);
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  unreadable_.insert(key);
+}
+
+bool SimFileSystem::IsUnreadable(const fs::path& host) const {
+  const std::string key = AttributeKey(host);
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  return unreadable_.count(key) != 0;
 }
 
 bool SimFileSystem::IsLocked(const fs::path& host) const {
@@ -345,6 +367,7 @@ bool SimFileSystem::SetAttributes(const std::string& path, uint32_t attributes) 
 std::optional<uint64_t> SimFileSystem::FileLength(const std::string& path) {
   auto host = HostPath(path);
   if (!host || !fs::is_regular_file(*host)) return std::nullopt;
+  if (IsUnreadable(*host)) return std::nullopt;
   std::error_code error;
   auto length = fs::file_size(*host, error);
   if (error) return std::nullopt;
@@ -354,6 +377,7 @@ std::optional<uint64_t> SimFileSystem::FileLength(const std::string& path) {
 std::optional<std::string> SimFileSystem::ReadFile(const std::string& path) {
   auto host = HostPath(path);
   if (!host || !fs::is_regular_file(*host)) return std::nullopt;
+  if (IsUnreadable(*host)) return std::nullopt;
   const int descriptor = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return std::nullopt;
   // Read at the size the file has, in one block: growing the text as it comes would
@@ -394,6 +418,7 @@ std::optional<std::string> SimFileSystem::ReadFile(const std::string& path) {
 std::unique_ptr<MappedFile> SimFileSystem::MapFile(const std::string& path) {
   auto host = HostPath(path);
   if (!host || !fs::is_regular_file(*host)) return nullptr;
+  if (IsUnreadable(*host)) return nullptr;
   int descriptor = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return nullptr;
   struct stat info {};
@@ -418,6 +443,7 @@ std::unique_ptr<MappedFile> SimFileSystem::MapFile(const std::string& path) {
 std::unique_ptr<FileReader> SimFileSystem::OpenForReading(const std::string& path) {
   auto host = HostPath(path);
   if (!host || !fs::is_regular_file(*host)) return nullptr;
+  if (IsUnreadable(*host)) return nullptr;
   int descriptor = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return nullptr;
   return std::make_unique<SimFileReader>(descriptor);
@@ -430,17 +456,19 @@ std::unique_ptr<FileWriter> SimFileSystem::CreateFile(const std::string& path) {
   std::FILE* file = std::fopen(host->c_str(), "wb");
   if (file == nullptr) return nullptr;
   MarkUnflushed(*host);
-  return std::make_unique<SimFileWriter>(file, [this, flushed = *host] { MarkFlushed(flushed); });
+  return std::make_unique<SimFileWriter>(
+      file, [this, flushed = *host] { MarkFlushed(flushed); }, diskFull_);
 }
 
 bool SimFileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
   auto source = HostPath(from);
   auto target = HostPath(to);
-  if (!source || !target || !fs::is_regular_file(*source) || Denied(*target)) return false;
+  if (!source || !target || !fs::is_regular_file(*source) || IsUnreadable(*source) || Denied(*target)) return false;
   if (fs::exists(*target)) {
     if (failIfExists || fs::is_directory(*target) || IsLocked(*target) || IsReadOnly(*target)) return false;
   }
   if (!fs::is_directory(target->parent_path())) return false;
+  if (diskFull_.load() && fs::file_size(*source) > 0) return false;
   std::error_code error;
   fs::copy_file(*source, *target, fs::copy_options::overwrite_existing, error);
   if (error) return false;
@@ -458,6 +486,7 @@ bool SimFileSystem::DeleteFile(const std::string& path) {
   std::lock_guard<std::mutex> lock(stateMutex_);
   extraAttributes_.erase(key);
   unflushed_.erase(key);
+  if (deletionsBeforeStop_ > 0 && --deletionsBeforeStop_ == 0) throw RunStopped();
   return true;
 }
 

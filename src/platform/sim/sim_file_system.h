@@ -4,14 +4,21 @@
 #include "platform/file_system.h"
 
 #include <atomic>
+#include <exception>
 #include <filesystem>
-#include <mutex>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace sentrel::sim {
+
+// Thrown where a test stops a run, as the end of the program would stop it.
+struct RunStopped : std::exception {
+  const char* what() const noexcept override { return "the run was stopped"; }
+};
 
 class SimFileSystem : public FileSystem {
  public:
@@ -61,6 +68,14 @@ class SimFileSystem : public FileSystem {
   // administrator rights in Program Files: reading still works.
   void DenyChangesUnder(const std::string& folder);
   bool AccessWasDenied() const override { return accessDenied_.load(); }
+  // The file cannot be opened for reading (another program holds it without sharing): it is there,
+  // and nothing reads it.
+  void MakeUnreadable(const std::string& path);
+  // Every write of a byte fails, as on a full disk.
+  void SetDiskFull(bool full) { diskFull_.store(full); }
+  // The run is stopped right after this many more files were deleted, as if the program were killed
+  // there: the deletion throws RunStopped, which nothing in the program catches.
+  void StopRunAfterDeletions(int count) { deletionsBeforeStop_ = count; }
   // What a power cut does: files written since they were last flushed (or copied, and not
   // flushed since) lose their data, whatever name they have by now.
   void CutPower();
@@ -70,6 +85,7 @@ class SimFileSystem : public FileSystem {
   std::string AttributeKey(const std::filesystem::path& host) const;
   uint32_t AttributesOf(const std::filesystem::path& host) const;
   bool IsLocked(const std::filesystem::path& host) const;
+  bool IsUnreadable(const std::filesystem::path& host) const;
   bool IsReadOnly(const std::filesystem::path& host) const;
   // The attribute bits kept for host, if any.
   std::optional<uint32_t> ExtraAttributes(const std::filesystem::path& host) const;
@@ -90,9 +106,12 @@ class SimFileSystem : public FileSystem {
   // Attribute bits that a host file cannot carry (hidden, system, read-only), by lower-cased host path.
   std::map<std::string, uint32_t> extraAttributes_;
   std::map<std::string, int> locks_;
+  std::set<std::string> unreadable_;
   // Lower-cased host folders in which changes are refused.
   std::vector<std::string> deniedFolders_;
   std::atomic<bool> accessDenied_{false};
+  std::atomic<bool> diskFull_{false};
+  int deletionsBeforeStop_ = 0;
   // Files whose data a power cut would lose, by lower-cased host path.
   std::map<std::string, std::filesystem::path> unflushed_;
 };

@@ -19,6 +19,7 @@ struct SimProcess {
   // Holds its executable file as Windows holds a running program's image: the file
   // cannot be written, deleted or replaced until the process ends.
   bool locksImage = false;
+  uint32_t parentId = 0;
 };
 
 class SimProcesses : public Processes {
@@ -28,6 +29,9 @@ class SimProcesses : public Processes {
   std::optional<std::vector<ProcessSnapshotEntry>> Snapshot() override;
   std::optional<std::string> FullPath(uint32_t id) override;
   bool Terminate(uint32_t id) override;
+  uint32_t CurrentId() override { return currentId_; }
+  // The id the program under test runs as; it need not be in the table.
+  void SetCurrentId(uint32_t id) { currentId_ = id; }
 
   void Add(SimProcess process);
   const std::vector<SimProcess>& Table() const { return table_; }
@@ -39,6 +43,7 @@ class SimProcesses : public Processes {
   std::vector<SimProcess> table_;
   std::vector<uint32_t> terminated_;
   bool snapshotFails_ = false;
+  uint32_t currentId_ = 0xFFF0;
 };
 
 }  // namespace sentrel::sim

@@ -38,7 +38,8 @@ std::optional<std::vector<ProcessSnapshotEntry>> Win32Processes::Snapshot() {
   PROCESSENTRY32 record = {};
   record.dwSize = sizeof record;
   for (BOOL more = ::Process32First(snapshot.Get(), &record); more; more = ::Process32Next(snapshot.Get(), &record)) {
-    entries.push_back({record.th32ProcessID, std::string(record.szExeFile, strnlen(record.szExeFile, MAX_PATH))});
+    entries.push_back({record.th32ProcessID, std::string(record.szExeFile, strnlen(record.szExeFile, MAX_PATH)),
+                       record.th32ParentProcessID});
   }
   return entries;
 }
@@ -58,5 +59,7 @@ bool Win32Processes::Terminate(uint32_t id) {
   if (!process) return false;
   return ::TerminateProcess(process.Get(), 0) != FALSE;
 }
+
+uint32_t Win32Processes::CurrentId() { return ::GetCurrentProcessId(); }
 
 }  // namespace sentrel::win32

@@ -10,6 +10,7 @@ class Win32Processes final : public Processes {
   std::optional<std::vector<ProcessSnapshotEntry>> Snapshot() override;
   std::optional<std::string> FullPath(uint32_t id) override;
   bool Terminate(uint32_t id) override;
+  uint32_t CurrentId() override;
 };
 
 }  // namespace sentrel::win32

@@ -1,0 +1,19 @@
+// The one lock across the program's processes for everything that changes its state: the
+// quarantine, the undo journal, a fix, an undo. Two windows, or a window and a console, never
+// change them at once: the second is told at once and does nothing, rather than wait.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <memory>
+#include <string>
+
+namespace sentrel {
+
+// The lock file beside the program.
+std::string StateLockPath(FileSystem& files);
+
+// The lock, or nothing when another process of the program holds it (or its file cannot be made).
+std::unique_ptr<FileLock> TakeStateLock(FileSystem& files);
+
+}  // namespace sentrel
