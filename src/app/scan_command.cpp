@@ -255,7 +255,7 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
       remedies.cleaned = fixed.cleaned;
       remedies.interrupted = remedies.interrupted || fixed.aborted;
       for (const TFileList& item : app.alerts.Items()) {
-        if (files.Attributes(item.path)) remedies.leftInPlace.push_back(&item);
+        if (!IsGone(files, item.path)) remedies.leftInPlace.push_back(&item);
       }
     }
     // A remedy that Ctrl+C kept from starting was stopped as well.

@@ -9,6 +9,7 @@
 
 namespace sentrel {
 
+class FileSystem;
 class RemovalRecorder;
 class ScanContext;
 class FixTimer;
@@ -23,6 +24,10 @@ struct FixOutcome {
 // keep, when given, names selected files that must stay where they are (a file whose copy the quarantine
 // could not take before a fix that was to remove it): they are passed over as unchecked ones are.
 // recorder, when given, hears of every file, startup value and folder before (or as) it goes.
+// Whether no file or folder is at the path as far as the system tells: one that cannot be looked at
+// (access denied, a name too long) may still be there, and is not gone.
+bool IsGone(FileSystem& files, const std::string& path);
+
 FixOutcome FixSelectedAlerts(ScanContext& app, ScanView& view, FixTimer& timer,
                              const std::function<bool(const TFileList&)>& keep = nullptr,
                              RemovalRecorder* recorder = nullptr);

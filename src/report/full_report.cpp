@@ -3,6 +3,7 @@
 #include "core/version.h"
 #include "paths/file_info.h"
 #include "paths/system_folders.h"
+#include "platform/file_replacement.h"
 #include "report/machine_snapshot.h"
 #include "report/report_lists.h"
 #include "scan/quick_scan.h"
@@ -156,11 +157,10 @@ ReportBuildStatus BuildFullReport(ScanContext& app, ReportHost& host, const Repo
                                   const std::string& path, const ReportLineObserver& observer, bool* snapshotWritten) {
   if (snapshotWritten != nullptr) *snapshotWritten = false;
   FileSystem& files = app.GetPlatform().GetFileSystem();
-  const std::string scratch = path + ".new";
-  std::unique_ptr<FileWriter> writer = files.CreateFile(scratch);
-  if (!writer) return ReportBuildStatus::kFailed;
+  std::unique_ptr<FileReplacement> replacement = FileReplacement::Begin(files, path);
+  if (!replacement) return ReportBuildStatus::kFailed;
 
-  FileReportLog log(*writer, observer);
+  FileReportLog log(replacement->Writer(), observer);
   app.reportLog = &log;
   app.reportInProgress = true;
   bool written = true;
@@ -175,11 +175,7 @@ ReportBuildStatus BuildFullReport(ScanContext& app, ReportHost& host, const Repo
   app.reportLog = nullptr;
 
   written = log.Finish() && written;
-  written = writer->Close() && written;
-  if (!written || !files.MoveFile(scratch, path, /*replaceExisting=*/true)) {
-    files.DeleteFile(scratch);
-    return ReportBuildStatus::kFailed;
-  }
+  if (!written || !replacement->Commit()) return ReportBuildStatus::kFailed;
   if (aborted) return ReportBuildStatus::kAborted;
   const bool snapshot = WriteSnapshotFile(files, SnapshotPathBeside(path), CollectSnapshot(app));
   if (snapshotWritten != nullptr) *snapshotWritten = snapshot;

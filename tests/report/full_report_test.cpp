@@ -163,7 +163,7 @@ TEST_F(FullReportTest, EveryPartInFileOrderWithItsHeadAndCount) {
   EXPECT_EQ(host_.serviceRefreshes, 1);
   EXPECT_FALSE(app_.reportInProgress);
   EXPECT_EQ(app_.reportLog, nullptr);
-  EXPECT_FALSE(machine_.Files().Attributes(path_ + ".new")) << "nothing is left beside the report";
+  EXPECT_TRUE(machine_.Files().Find(path_ + ".*.partial").empty()) << "nothing is left beside the report";
 
   // Every line reaches the observer with the part it belongs to.
   ASSERT_EQ(observed.size(), expected.size());
@@ -284,7 +284,7 @@ TEST_F(FullReportTest, AFailedBuildLeavesThePreviousReportWhole) {
   EXPECT_EQ(BuildFullReport(app_, host_, {}, path_), ReportBuildStatus::kFailed);
   files.UnlockFile(path_);
   EXPECT_EQ(files.ReadFile(path_), "the previous report\r\n");
-  EXPECT_FALSE(files.Attributes(path_ + ".new"));
+  EXPECT_TRUE(files.Find(path_ + ".*.partial").empty());
   EXPECT_FALSE(app_.reportInProgress);
 
   EXPECT_EQ(BuildFullReport(app_, host_, {}, "Z:\\no such drive\\Information.txt"), ReportBuildStatus::kFailed);

@@ -241,6 +241,24 @@ bool SimFileSystem::Denied(const fs::path& host) {
   return false;
 }
 
+bool SimFileSystem::ReadDenied(const fs::path& host) const {
+  const std::string key = AttributeKey(host);
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  for (const std::string& folder : readDeniedFolders_) {
+    if (key.size() > folder.size() && key.starts_with(folder) && key[folder.size()] == '/') return true;
+  }
+  return false;
+}
+
+void SimFileSystem::DenyReadsUnder(const std::string& folder) {
+  std::string trimmed = folder;
+  while (trimmed.size() > 3 && trimmed.back() == '\\') trimmed.pop_back();
+  if (auto host = HostPath(trimmed)) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    readDeniedFolders_.push_back(AttributeKey(*host));
+  }
+}
+
 void SimFileSystem::DenyChangesUnder(const std::string& folder) {
   std::string trimmed = folder;
   while (trimmed.size() > 3 && trimmed.back() == '\\') trimmed.pop_back();
@@ -298,10 +316,17 @@ FindResult SimFileSystem::Search(const std::string& pattern) {
   if (namePattern.empty()) return {};
   auto folder = HostPath(absolute.substr(0, cut + 1));
   FindResult found;
+  if (folder && ReadDenied(*folder / "x")) {
+    found.failed = true;
+    return found;
+  }
   if (!folder || !fs::is_directory(*folder)) return found;
   auto addEntry = [&](const fs::path& host) {
     FileEntry entry;
     entry.name = host.filename().string();
+    // A host name may hold what Windows takes for a separator or a wildcard; joined to its folder it
+    // would name another place, so the walk leaves it out as Windows never gives one.
+    if (entry.name.find_first_of("\\/:*?\"<>|") != std::string::npos) return;
     entry.attributes = AttributesOf(host);
     std::error_code error;
     if (!entry.IsFolder()) entry.size = fs::file_size(host, error);
@@ -327,7 +352,7 @@ FindResult SimFileSystem::Search(const std::string& pattern) {
 
 std::optional<uint32_t> SimFileSystem::Attributes(const std::string& path) {
   auto host = HostPath(path);
-  if (!host || !fs::exists(fs::symlink_status(*host))) return std::nullopt;
+  if (!host || ReadDenied(*host) || !fs::exists(fs::symlink_status(*host))) return std::nullopt;
   return AttributesOf(*host);
 }
 
@@ -344,7 +369,7 @@ bool SimFileSystem::SetAttributes(const std::string& path, uint32_t attributes) 
 
 std::optional<uint64_t> SimFileSystem::FileLength(const std::string& path) {
   auto host = HostPath(path);
-  if (!host || !fs::is_regular_file(*host)) return std::nullopt;
+  if (!host || ReadDenied(*host) || !fs::is_regular_file(*host)) return std::nullopt;
   std::error_code error;
   auto length = fs::file_size(*host, error);
   if (error) return std::nullopt;
@@ -353,7 +378,7 @@ std::optional<uint64_t> SimFileSystem::FileLength(const std::string& path) {
 
 std::optional<std::string> SimFileSystem::ReadFile(const std::string& path) {
   auto host = HostPath(path);
-  if (!host || !fs::is_regular_file(*host)) return std::nullopt;
+  if (!host || ReadDenied(*host) || !fs::is_regular_file(*host)) return std::nullopt;
   const int descriptor = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return std::nullopt;
   // Read at the size the file has, in one block: growing the text as it comes would
@@ -393,7 +418,7 @@ std::optional<std::string> SimFileSystem::ReadFile(const std::string& path) {
 
 std::unique_ptr<MappedFile> SimFileSystem::MapFile(const std::string& path) {
   auto host = HostPath(path);
-  if (!host || !fs::is_regular_file(*host)) return nullptr;
+  if (!host || ReadDenied(*host) || !fs::is_regular_file(*host)) return nullptr;
   int descriptor = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return nullptr;
   struct stat info {};
@@ -417,7 +442,7 @@ std::unique_ptr<MappedFile> SimFileSystem::MapFile(const std::string& path) {
 
 std::unique_ptr<FileReader> SimFileSystem::OpenForReading(const std::string& path) {
   auto host = HostPath(path);
-  if (!host || !fs::is_regular_file(*host)) return nullptr;
+  if (!host || ReadDenied(*host) || !fs::is_regular_file(*host)) return nullptr;
   int descriptor = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return nullptr;
   return std::make_unique<SimFileReader>(descriptor);
@@ -429,6 +454,22 @@ std::unique_ptr<FileWriter> SimFileSystem::CreateFile(const std::string& path) {
   if (Denied(*host) || IsLocked(*host) || IsReadOnly(*host)) return nullptr;
   std::FILE* file = std::fopen(host->c_str(), "wb");
   if (file == nullptr) return nullptr;
+  MarkUnflushed(*host);
+  return std::make_unique<SimFileWriter>(file, [this, flushed = *host] { MarkFlushed(flushed); });
+}
+
+// O_EXCL makes the host refuse any entry at the name, a symbolic link among them, whatever it leads to.
+std::unique_ptr<FileWriter> SimFileSystem::CreateNewFile(const std::string& path) {
+  auto host = HostPath(path);
+  if (!host || !fs::is_directory(host->parent_path()) || Denied(*host)) return nullptr;
+  const int descriptor = ::open(host->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (descriptor < 0) return nullptr;
+  std::FILE* file = ::fdopen(descriptor, "wb");
+  if (file == nullptr) {
+    ::close(descriptor);
+    ::unlink(host->c_str());
+    return nullptr;
+  }
   MarkUnflushed(*host);
   return std::make_unique<SimFileWriter>(file, [this, flushed = *host] { MarkFlushed(flushed); });
 }

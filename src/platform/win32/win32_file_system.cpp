@@ -66,6 +66,28 @@ bool RefusesOverwrite(const std::string& path, DWORD refusingAttributes) {
   return true;
 }
 
+// Only these answers say that no file has the name; any other failure (access denied, a sharing
+// violation, a name too long, a device error) says nothing about the file.
+bool MeansNoSuchFile(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_NO_MORE_FILES;
+}
+
+// A name that a folder's walk gives is joined to the folder and then acted on, so it must name an entry of
+// that folder and nothing else. The system's conversion to the 8-bit code page turns a letter it lacks into
+// '?', a wildcard that would reach other files, and may turn a look-alike (a full-width backslash or colon)
+// into a separator that climbs out of the folder. Such an entry is taken under its short name, which is
+// plain, or left out when it has none.
+bool IsPlainEntryName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of("\\/:*?\"<>|") == std::string_view::npos;
+}
+
+std::optional<std::string> UsableEntryName(const WIN32_FIND_DATAA& data) {
+  if (IsPlainEntryName(data.cFileName)) return std::string(data.cFileName);
+  if (IsPlainEntryName(data.cAlternateFileName)) return std::string(data.cAlternateFileName);
+  return std::nullopt;
+}
+
 bool IsDotEntry(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 
 class Win32MappedFile final : public MappedFile {
@@ -157,13 +179,18 @@ FindResult Win32FileSystem::Search(const std::string& pattern) {
   if (RefusedAsNul(pattern)) return found;
   WIN32_FIND_DATAA data;
   UniqueFindHandle search(::FindFirstFileA(pattern.c_str(), &data));
-  if (!search) return found;
+  if (!search) {
+    found.failed = !MeansNoSuchFile(::GetLastError());
+    return found;
+  }
   found.firstIsFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   do {
     if (IsDotEntry(data.cFileName)) continue;
+    const std::optional<std::string> name = UsableEntryName(data);
+    if (!name) continue;
     const uint64_t lastWrite =
         (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
-    found.entries.push_back({data.cFileName, data.dwFileAttributes, EntrySize(data), lastWrite});
+    found.entries.push_back({*name, data.dwFileAttributes, EntrySize(data), lastWrite});
   } while (::FindNextFileA(search.Get(), &data));
   return found;
 }
@@ -243,6 +270,16 @@ std::unique_ptr<FileWriter> Win32FileSystem::CreateFile(const std::string& path)
   if (RefusesOverwrite(path, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return nullptr;
   UniqueFileHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!Note(static_cast<bool>(file))) return nullptr;
+  return std::make_unique<Win32FileWriter>(std::move(file));
+}
+
+// CREATE_NEW fails on any entry at the name, a link that leads nowhere among them; a hard link to
+// another file is an entry like any other.
+std::unique_ptr<FileWriter> Win32FileSystem::CreateNewFile(const std::string& path) {
+  if (RefusedAsNul(path)) return nullptr;
+  UniqueFileHandle file(
+      ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!Note(static_cast<bool>(file))) return nullptr;
   return std::make_unique<Win32FileWriter>(std::move(file));
 }

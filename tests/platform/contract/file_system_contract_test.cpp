@@ -294,6 +294,41 @@ TEST_F(FileSystemContract, FailedAtomicReplaceKeepsTheOldFile) {
   files_.SetAttributes(At("keep.dat"), file_attribute::kNormal);
 }
 
+// Making a file new never opens what has the name: a file, a folder or a link there stays as it was.
+TEST_F(FileSystemContract, NewFileIsMadeOnlyWhereNothingHasTheName) {
+  ASSERT_TRUE(files_.WriteFile(At("taken.txt"), "user's"));
+  ASSERT_TRUE(files_.CreateFolder(At("target")));
+  ASSERT_TRUE(machine_->MakeFolderLink(At("link"), At("target")));
+  for (const char* name : {"TAKEN.txt", "target", "link"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(files_.CreateNewFile(At(name)), nullptr);
+  }
+  EXPECT_EQ(files_.ReadFile(At("taken.txt")), "user's");
+  EXPECT_TRUE(files_.Find(At("target\\*")).empty());
+  EXPECT_EQ(files_.CreateNewFile(At("no-such-folder\\x.txt")), nullptr);
+
+  auto writer = files_.CreateNewFile(At("fresh.txt"));
+  ASSERT_NE(writer, nullptr);
+  EXPECT_TRUE(writer->Write("made") && writer->Flush() && writer->Close());
+  EXPECT_EQ(files_.ReadFile(At("fresh.txt")), "made");
+  files_.RemoveFolder(At("link"));
+}
+
+// The scratch of a replacement is made new beside its target: a user's file or a link planted at the first
+// scratch name is passed over and stays as it was.
+TEST_F(FileSystemContract, AtomicReplaceNeverWritesThroughWhatHasTheScratchName) {
+  ASSERT_TRUE(files_.WriteFile(At("list.txt"), "old"));
+  ASSERT_TRUE(files_.WriteFile(At("list.txt.1.partial"), "user's"));
+  ASSERT_TRUE(files_.CreateFolder(At("target")));
+  ASSERT_TRUE(machine_->MakeFolderLink(At("list.txt.2.partial"), At("target")));
+  ASSERT_TRUE(files_.ReplaceFileAtomically(At("list.txt"), "new"));
+  EXPECT_EQ(files_.ReadFile(At("list.txt")), "new");
+  EXPECT_EQ(files_.ReadFile(At("list.txt.1.partial")), "user's");
+  EXPECT_TRUE(files_.Find(At("target\\*")).empty());
+  EXPECT_EQ(files_.Find(At("list.txt.?.partial")).size(), 2u);
+  files_.RemoveFolder(At("list.txt.2.partial"));
+}
+
 // A lock is held by one taker at a time, however the name is spelled; the waiting taker gets it once it is
 // released, and the lock file does not outlive it.
 TEST_F(FileSystemContract, LockIsHeldByOneTakerAtATime) {
