@@ -275,6 +275,18 @@ TEST_F(FullReportTest, AnAbortEndsTheFileAfterWhatWasWritten) {
   }
 }
 
+// The report reaches the disk before it takes its name: a power cut right after the build leaves it whole,
+// not an empty file where the earlier report was.
+TEST_F(FullReportTest, AWrittenReportSurvivesAPowerCut) {
+  auto& files = machine_.Files();
+  ASSERT_TRUE(files.PutFile(path_, "the previous report\r\n"));
+  ASSERT_EQ(BuildFullReport(app_, host_, {}, path_), ReportBuildStatus::kWritten);
+  const std::optional<std::string> written = files.ReadFile(path_);
+  ASSERT_TRUE(written && written->size() > 100);
+  files.CutPower();
+  EXPECT_EQ(files.ReadFile(path_), written);
+}
+
 // The report is moved into place only once it is whole: a report that cannot take its
 // place leaves the one before it as it was, and nothing beside it.
 TEST_F(FullReportTest, AFailedBuildLeavesThePreviousReportWhole) {

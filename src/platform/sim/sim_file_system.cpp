@@ -21,10 +21,10 @@ namespace sentrel::sim {
 namespace fs = std::filesystem;
 namespace {
 
-// The longest path the system's 8-bit functions take (MAX_PATH without its terminating
-// zero) and the longest name of one file or folder. Windows refuses longer ones with an
-// error; the host would throw on a name too long for it.
-constexpr size_t kMaxPathLength = 259;
+// The longest path the system's wide functions take (in the "\\?\" form that the Windows
+// build gives a long path) and the longest name of one file or folder. Windows refuses longer
+// ones with an error; the host would throw on a name too long for it.
+constexpr size_t kMaxPathLength = 32767;
 constexpr size_t kMaxNameLength = 255;
 
 bool HasDrive(const std::string& path) {

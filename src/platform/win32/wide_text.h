@@ -1,5 +1,6 @@
-// Our text is in the ANSI code page; the few Windows calls that take only wide strings (the
-// shell's persist-file interface, reparse buffers, Wine's host-path call) get it converted here.
+// Our text is in the ANSI code page; the Windows calls that take only wide strings (the shell's
+// persist-file interface, reparse buffers, Wine's host-path call) and the file functions, whose wide
+// forms take paths longer than 260 characters, get it converted here.
 #pragma once
 
 #include <string>
