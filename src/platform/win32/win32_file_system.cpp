@@ -108,21 +108,9 @@ bool IsPlainEntryName(std::string_view name) {
   return name.find_first_of("\\/:*?\"<>|") == std::string_view::npos;
 }
 
-// The name in the 8-bit code page, nothing when a letter has no place there.
-std::optional<std::string> AnsiName(const wchar_t* name) {
-  BOOL lossy = FALSE;
-  const int length = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name, -1, nullptr, 0, nullptr, &lossy);
-  if (length <= 0 || lossy) return std::nullopt;
-  std::string text(static_cast<size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name, -1, text.data(), length, nullptr, &lossy);
-  if (lossy) return std::nullopt;
-  text.resize(static_cast<size_t>(length) - 1);
-  return text;
-}
-
 std::optional<std::string> UsableEntryName(const WIN32_FIND_DATAW& data) {
   for (const wchar_t* candidate : {data.cFileName, data.cAlternateFileName}) {
-    std::optional<std::string> name = AnsiName(candidate);
+    std::optional<std::string> name = AnsiFromWide(candidate);
     if (name && IsPlainEntryName(*name)) return name;
   }
   return std::nullopt;
@@ -389,18 +377,22 @@ std::string Win32FileSystem::SystemFolder() {
   return QueryFolder(MAX_PATH + 1, [](char* buffer, DWORD size) { return ::GetSystemDirectoryA(buffer, size); });
 }
 
+// The temporary folder lies in the user's profile, whose name may hold letters the code page lacks.
 std::string Win32FileSystem::TempFolder() {
-  return QueryFolder(MAX_PATH + 1, [](char* buffer, DWORD size) { return ::GetTempPathA(size, buffer); });
+  wchar_t buffer[MAX_PATH + 2] = {};
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, buffer);
+  if (length == 0 || length > MAX_PATH + 1) return {};
+  return AnsiPathFromWide(std::wstring(buffer, length));
 }
 
-// GetModuleFileNameA does not report the length it would need: a result that fills
+// GetModuleFileNameW does not report the length it would need: a result that fills
 // the whole buffer may have been cut, so the buffer grows until the path fits.
 std::string Win32FileSystem::ProgramPath() {
-  std::string buffer(MAX_PATH + 1, '\0');
+  std::wstring buffer(MAX_PATH + 1, L'\0');
   while (buffer.size() <= 0x8000) {
-    DWORD length = ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) return {};
-    if (length < buffer.size()) return buffer.substr(0, length);
+    if (length < buffer.size()) return AnsiPathFromWide(buffer.substr(0, length));
     buffer.resize(buffer.size() * 2);
   }
   return {};

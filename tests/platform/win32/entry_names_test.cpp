@@ -1,6 +1,7 @@
 // Names the 8-bit code page cannot hold, as a folder's walk gives them: every name it gives is a plain
 // name of that folder that reaches the file it stands for.
 #include "platform/win32/unique_handle.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_file_system.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,31 @@ TEST(Win32EntryNames, NamesOutsideTheCodePageComeAsShortNamesOrNotAtAll) {
 
   for (const auto& [path, bytes] : contents) ::DeleteFileW(path.c_str());
   files.RemoveFolder(folder);
+}
+
+// A profile named in Cyrillic letters: the folder the system gives comes in a form the code page holds,
+// and a file written under it is the file the system has there.
+TEST(Win32EntryNames, AFolderNamedOutsideTheCodePageComesInItsShortForm) {
+  Win32FileSystem files;
+  const std::string temp = files.TempFolder();
+  const std::wstring profile = std::wstring(temp.begin(), temp.end()) + L"\u0418\u0432\u0430\u043d";
+  ASSERT_TRUE(::CreateDirectoryW(profile.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
+  const std::string folder = AnsiPathFromWide(profile);
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.find('?'), std::string::npos) << folder;
+  EXPECT_EQ(files.Attributes(folder).value_or(0) & file_attribute::kDirectory, file_attribute::kDirectory);
+  ASSERT_TRUE(files.WriteFile(folder + "\\desktop.ini", "written"));
+  UniqueFileHandle file(::CreateFileW((profile + L"\\desktop.ini").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(file);
+  char bytes[16] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(::ReadFile(file.Get(), bytes, sizeof bytes, &read, nullptr));
+  EXPECT_EQ(std::string(bytes, read), "written");
+  file.Reset();
+  files.DeleteFile(folder + "\\desktop.ini");
+  files.RemoveFolder(folder);
+  EXPECT_EQ(AnsiPathFromWide(L"C:\\\u0418\u0432\u0430\u043d-missing\\x.exe"), "");
 }
 
 }  // namespace
