@@ -132,7 +132,13 @@ TEST_F(SimMachineTest, PowerCutEmptiesWhatWasNeverFlushed) {
   };
   const std::vector<Case> cases = {
       {"a fixture", [&](const std::string& path) { return files.PutFile(path, "data"); }, true},
-      {"written", [&](const std::string& path) { return files.WriteFile(path, "data"); }, false},
+      {"written",
+       [&](const std::string& path) {
+         auto writer = files.CreateFile(path);
+         return writer && writer->Write("data") && writer->Close();
+       },
+       false},
+      {"written whole", [&](const std::string& path) { return files.WriteFile(path, "data"); }, true},
       {"written and flushed",
        [&](const std::string& path) {
          auto writer = files.CreateFile(path);
@@ -141,7 +147,8 @@ TEST_F(SimMachineTest, PowerCutEmptiesWhatWasNeverFlushed) {
        true},
       {"written, then renamed",
        [&](const std::string& path) {
-         return files.WriteFile(path + ".tmp", "data") && files.MoveFile(path + ".tmp", path, false);
+         auto writer = files.CreateFile(path + ".tmp");
+         return writer && writer->Write("data") && writer->Close() && files.MoveFile(path + ".tmp", path, false);
        },
        false},
       {"copied",

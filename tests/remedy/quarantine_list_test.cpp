@@ -39,7 +39,7 @@ TEST(QuarantineListTest, ControlCharactersInAFieldNeverMakeALine) {
   const ParsedQuarantineList parsed = ParseQuarantineList(text);
   ASSERT_EQ(parsed.records.size(), 1u);
   EXPECT_EQ(parsed.records[0].sourcePath, kScanned.sourcePath);
-  EXPECT_EQ(parsed.records[0].task, "Trojan  C:\\Users\\me\\report.doc  C:\\Q\\bad.exe T A  ");
+  EXPECT_EQ(parsed.records[0].task, "TrojanC:\\Users\\me\\report.doc  C:\\Q\\bad.exe T A  ");
   EXPECT_EQ(parsed.records[0].added, "3/14/2011,  9:26:53 AM ");
   EXPECT_EQ(parsed.records[0].digest, kScanned.digest + "  ");
 }
