@@ -4,11 +4,15 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <system_error>
+#include <utility>
 
 #ifdef _WIN32
 #include <io.h>
@@ -24,61 +28,78 @@ namespace fs = std::filesystem;
 
 constexpr int kMaxScratchTries = 1000;
 
-// Creates the file only when no file has the name, so that the scratch never stands on a file of the user.
-bool CreateNew(const fs::path& path) {
+// An open file descriptor of the host, closed when it goes.
+class HostFile {
+ public:
+  explicit HostFile(int descriptor) : descriptor_(descriptor) {}
+  ~HostFile() { Close(); }
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+  bool IsOpen() const { return descriptor_ >= 0; }
+
+  bool Write(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const size_t piece = std::min<size_t>(bytes.size() - done, size_t{1} << 30);
 #ifdef _WIN32
-  const int descriptor = ::_wopen(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-  if (descriptor < 0) return false;
-  ::_close(descriptor);
+      const int written = ::_write(descriptor_, bytes.data() + done, static_cast<unsigned>(piece));
 #else
-  const int descriptor = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-  if (descriptor < 0) return false;
-  ::close(descriptor);
+      const ssize_t written = ::write(descriptor_, bytes.data() + done, piece);
+      if (written < 0 && errno == EINTR) continue;
 #endif
-  return true;
+      if (written <= 0) return false;
+      done += static_cast<size_t>(written);
+    }
+    return true;
+  }
+
+  // Pushes the file's data onto the disk, so that a power cut after the rename cannot leave an empty
+  // file under the target's name.
+  bool Flush() {
+#ifdef _WIN32
+    return ::_commit(descriptor_) == 0;
+#else
+    return ::fsync(descriptor_) == 0;
+#endif
+  }
+
+  bool Close() {
+    if (descriptor_ < 0) return true;
+#ifdef _WIN32
+    const bool closed = ::_close(descriptor_) == 0;
+#else
+    const bool closed = ::close(descriptor_) == 0;
+#endif
+    descriptor_ = -1;
+    return closed;
+  }
+
+ private:
+  int descriptor_;
+};
+
+// Creates the file only when nothing has the name, so that the scratch never stands on a file of the
+// user nor writes through a link planted at its name; the descriptor that made it is the one written.
+int CreateNew(const fs::path& path) {
+#ifdef _WIN32
+  return ::_wopen(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+  return ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+#endif
 }
 
-// target.1.partial, target.2.partial, ...: the first that can be made new; empty when none can.
-fs::path MakeScratch(const fs::path& target) {
+// target.1.partial, target.2.partial, ...: the first that can be made new; not open when none can.
+std::pair<fs::path, int> MakeScratch(const fs::path& target) {
   for (int n = 1; n <= kMaxScratchTries; ++n) {
     fs::path scratch = target;
     scratch += "." + std::to_string(n) + ".partial";
-    if (CreateNew(scratch)) return scratch;
+    const int descriptor = CreateNew(scratch);
+    if (descriptor >= 0) return {scratch, descriptor};
     std::error_code error;
     // A name that is free but cannot be made (a missing folder, no right to write) stays so.
-    if (!fs::exists(fs::symlink_status(scratch, error))) return {};
+    if (!fs::exists(fs::symlink_status(scratch, error))) break;
   }
-  return {};
-}
-
-// The streams the tool writes with give no way to their descriptor, so the file is opened once more:
-// the flush pushes the file's data onto the disk, whichever descriptor wrote it, so that a power cut
-// after the rename cannot leave an empty file under the target's name.
-bool FlushToDisk(const fs::path& path) {
-#ifdef _WIN32
-  const int descriptor = ::_wopen(path.c_str(), _O_WRONLY | _O_BINARY);
-  if (descriptor < 0) return false;
-  const bool flushed = ::_commit(descriptor) == 0;
-  return ::_close(descriptor) == 0 && flushed;
-#else
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  const bool flushed = ::fsync(descriptor) == 0;
-  return ::close(descriptor) == 0 && flushed;
-#endif
-}
-
-bool MoveIntoPlace(const fs::path& scratch, const fs::path& target) {
-  std::error_code error;
-  fs::rename(scratch, target, error);
-  if (!error) return true;
-  // Some runtimes will not rename over an existing file; a folder that appeared meanwhile stays.
-  if (fs::is_directory(target, error)) return false;
-  std::error_code removeError;
-  fs::remove(target, removeError);
-  error.clear();
-  fs::rename(scratch, target, error);
-  return !error;
+  return {fs::path(), -1};
 }
 
 }  // namespace
@@ -91,21 +112,23 @@ std::optional<std::string> ReadHostFile(const std::string& path) {
   return bytes;
 }
 
+// The rename replaces the target in one step (the runtime's rename on Windows is a move with replace);
+// when it fails the target stays as it was: it is never deleted to make room.
 HostWrite WriteHostFileWhole(const std::string& target, const std::function<bool(std::ostream&)>& fill) {
   const fs::path targetPath(target);
   std::error_code error;
   if (fs::is_directory(targetPath, error)) return HostWrite::kTargetIsFolder;
-  const fs::path scratch = MakeScratch(targetPath);
-  if (scratch.empty()) return HostWrite::kFailed;
-  bool written = false;
-  {
-    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-    written = out && fill(out);
-    out.close();
-    written = written && !out.fail();
+  std::ostringstream content(std::ios::binary);
+  if (!fill(content) || !content) return HostWrite::kFailed;
+  auto [scratch, descriptor] = MakeScratch(targetPath);
+  HostFile file(descriptor);
+  if (!file.IsOpen()) return HostWrite::kFailed;
+  bool written = file.Write(content.str()) && file.Flush();
+  written = file.Close() && written;
+  if (written) {
+    fs::rename(scratch, targetPath, error);
+    if (!error) return HostWrite::kDone;
   }
-  written = written && FlushToDisk(scratch);
-  if (written && MoveIntoPlace(scratch, targetPath)) return HostWrite::kDone;
   fs::remove(scratch, error);
   return HostWrite::kFailed;
 }

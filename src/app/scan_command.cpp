@@ -267,7 +267,7 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
     remedies.interrupted = done.interrupted;
     if (remedies.cleaned) {
       for (const TFileList& item : app.alerts.Items()) {
-        if (files.Attributes(item.path)) remedies.leftInPlace.push_back(&item);
+        if (!IsGone(files, item.path)) remedies.leftInPlace.push_back(&item);
       }
     }
     // A remedy that Ctrl+C kept from starting was stopped as well.

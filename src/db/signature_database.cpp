@@ -3,6 +3,7 @@
 #include "db/bzip2_container.h"
 #include "db/line_reader.h"
 #include "db/scrambler.h"
+#include "platform/file_replacement.h"
 
 #include <new>
 
@@ -47,25 +48,19 @@ bool SignatureDatabase::LoadFileBytes(std::string fileBytes) {
 // new file is flushed and moved over the old one only when all of it was written.
 bool SignatureDatabase::Save(FileSystem& fileSystem, const std::string& path) const {
   constexpr size_t kPieceLength = size_t{1} << 20;
-  const std::string scratch = path + ".new";
-  auto writer = fileSystem.CreateFile(scratch);
-  if (!writer) return false;
+  std::unique_ptr<FileReplacement> replacement = FileReplacement::Begin(fileSystem, path);
+  if (!replacement) return false;
   StreamEncoder encoder;
   std::string piece;
   const std::string_view text = stream_.Bytes();
-  bool written = true;
-  for (size_t at = 0; written && at < text.size(); at += kPieceLength) {
+  for (size_t at = 0; at < text.size(); at += kPieceLength) {
     const std::string_view plain = text.substr(at, kPieceLength);
     piece.resize(plain.size());
     encoder.Encode(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
                    reinterpret_cast<unsigned char*>(piece.data()));
-    written = writer->Write(piece);
+    if (!replacement->Write(piece)) return false;
   }
-  written = written && writer->Flush();
-  written = writer->Close() && written;
-  if (written && fileSystem.MoveFile(scratch, path, /*replaceExisting=*/true)) return true;
-  fileSystem.DeleteFile(scratch);
-  return false;
+  return replacement->Commit();
 }
 
 std::string SignatureDatabase::ReadDatabaseDate() {

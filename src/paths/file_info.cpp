@@ -28,13 +28,19 @@ std::string FileDigestText(FileSystem& files, const std::string& path) {
 
 uint64_t FileSize(FileSystem& files, const std::string& path) { return files.FileLength(path).value_or(0); }
 
-bool IsFilePresent(FileSystem& files, const std::string& path) {
-  for (const auto& entry : files.Find(path)) {
-    if (!entry.IsFolder()) return true;
+FilePresence LookForFile(FileSystem& files, const std::string& path) {
+  const FindResult found = files.Search(path);
+  for (const auto& entry : found.entries) {
+    if (!entry.IsFolder()) return FilePresence::kPresent;
   }
   // Some files that a search does not list can still be opened (a device path, a
   // name the search rejects); those count when they hold something.
-  return FileSize(files, path) > 10;
+  if (FileSize(files, path) > 10) return FilePresence::kPresent;
+  return found.failed ? FilePresence::kUnknown : FilePresence::kAbsent;
+}
+
+bool IsFilePresent(FileSystem& files, const std::string& path) {
+  return LookForFile(files, path) == FilePresence::kPresent;
 }
 
 }  // namespace sentrel

@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include "core/text.h"
+#include "platform/file_replacement.h"
 
 #include <algorithm>
 #include <vector>
@@ -33,30 +34,15 @@ std::unique_ptr<FileReader> FileSystem::OpenForReading(const std::string& path) 
 }
 
 bool FileSystem::WriteFile(const std::string& path, std::string_view bytes) {
-  auto writer = CreateFile(path);
-  if (!writer) return false;
-  bool written = writer->Write(bytes);
-  return writer->Close() && written;
+  constexpr uint32_t kRefused = file_attribute::kReadOnly | file_attribute::kHidden | file_attribute::kSystem;
+  const std::optional<uint32_t> attributes = Attributes(path);
+  if (attributes && (*attributes & file_attribute::kDirectory) == 0 && (*attributes & kRefused) != 0) return false;
+  return ReplaceFileAtomically(path, bytes);
 }
 
-// The new file's data is flushed before the rename: a file system that writes data late may
-// put the rename on the disk first, and a power cut between the two would leave an empty file
-// where the old one was.
 bool FileSystem::ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-  const std::string scratch = path + ".new";
-  auto writer = CreateFile(scratch);
-  if (!writer) return false;
-  bool written = writer->Write(bytes) && writer->Flush();
-  written = writer->Close() && written;
-  if (!written) {
-    DeleteFile(scratch);
-    return false;
-  }
-  if (!MoveFile(scratch, path, /*replaceExisting=*/true)) {
-    DeleteFile(scratch);
-    return false;
-  }
-  return true;
+  std::unique_ptr<FileReplacement> replacement = FileReplacement::Begin(*this, path);
+  return replacement && replacement->Write(bytes) && replacement->Commit();
 }
 
 bool FileSystem::CreateFolderChain(const std::string& folder) {

@@ -41,6 +41,9 @@ struct FindResult {
   // Whether the first entry the search met was a folder: a real one, or the "." that a folder
   // other than a drive's root yields first to a pattern that matches it ("*", "*.*").
   bool firstIsFolder = false;
+  // Whether the search failed for another reason than "file not found" or "path not found" (access
+  // denied, a name too long, a device error): then nothing is known about the names it was asked for.
+  bool failed = false;
 };
 
 // A read-only view of a whole file. An empty file maps to an empty view.
@@ -103,6 +106,9 @@ class FileSystem {
 
   // Creates the file or truncates it.
   virtual std::unique_ptr<FileWriter> CreateFile(const std::string& path) = 0;
+  // Creates the file only when nothing has its name: a file, a folder or a link already there (even one
+  // that leads nowhere) makes it fail and stays as it was.
+  virtual std::unique_ptr<FileWriter> CreateNewFile(const std::string& path) = 0;
   virtual bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) = 0;
   virtual bool DeleteFile(const std::string& path) = 0;
   // Renames a file or folder; with replaceExisting an existing target file is replaced
@@ -135,10 +141,12 @@ class FileSystem {
   // to start the tool again from an elevated console.
   virtual bool AccessWasDenied() const { return false; }
 
-  // Creates or truncates the file and writes the bytes; false when any step fails.
+  // Writes the file whole as ReplaceFileAtomically does; a read-only, hidden or system file
+  // there is refused as the system refuses to overwrite one.
   bool WriteFile(const std::string& path, std::string_view bytes);
-  // Writes beside the file, flushes it, then moves the new file over it: a failure
-  // half-way (a full disk, the process killed, a power cut) leaves the old file whole.
+  // Writes beside the file under a scratch name of its own, flushes it, then moves the new
+  // file over it (FileReplacement): a failure half-way (a full disk, the process killed, a
+  // power cut) leaves the old file whole.
   bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
   // Creates the folder (with or without a trailing backslash) and every missing folder above
   // it; true when it is a folder at the end, also when another program made it meanwhile.

@@ -74,7 +74,8 @@ class FixRun {
     app_.PumpMessages();
 
     const bool locked = IsLockedAlert(item);
-    if (IsFilePresent(files_, item.path)) {
+    // A file that cannot be looked at may still be there: it is tried like one that is.
+    if (LookForFile(files_, item.path) != FilePresence::kAbsent) {
       if (app_.abortRequested) return false;
       if (!locked) {
         if (ChangedSinceScan(item)) return KeepChanged(item, hasLine);
@@ -86,7 +87,8 @@ class FixRun {
     std::string* statistics = app_.uploadOfferFlag ? FindStatisticsLine(item.path) : nullptr;
     timer_.Stop();
 
-    if (!IsFilePresent(files_, item.path)) {
+    // Cleaned only when the system says the file is not there.
+    if (LookForFile(files_, item.path) == FilePresence::kAbsent) {
       ++cleaned_;
       if (hasLine)
         view_.SetAlertLineText(item.lineIndex, FormatCleanedLine(Message(MessageId::kCleanedLine), timer_.Seconds()));
@@ -165,7 +167,7 @@ class FixRun {
       Attempt(path);
       if (app_.abortRequested) return Removal::kAborted;
       if (timer_.Seconds() > kRetrySeconds) break;
-    } while (IsFilePresent(files_, path));
+    } while (LookForFile(files_, path) != FilePresence::kAbsent);
     return Removal::kTried;
   }
 
@@ -253,6 +255,10 @@ std::string FormatCleanedLine(const std::string& text, double seconds) {
   char number[32];
   std::snprintf(number, sizeof number, "%.2f", seconds);
   return text.substr(0, at) + number + text.substr(at + 2);
+}
+
+bool IsGone(FileSystem& files, const std::string& path) {
+  return !files.Attributes(path) && LookForFile(files, path) == FilePresence::kAbsent;
 }
 
 }  // namespace sentrel

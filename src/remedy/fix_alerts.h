@@ -10,6 +10,7 @@
 
 namespace sentrel {
 
+class FileSystem;
 class RemovalRecorder;
 class ScanContext;
 class FixTimer;
@@ -34,6 +35,10 @@ struct FixOutcome {
 FixOutcome FixSelectedAlerts(ScanContext& app, ScanView& view, FixTimer& timer,
                              const std::function<bool(const TFileList&)>& keep = nullptr,
                              RemovalRecorder* recorder = nullptr);
+
+// Whether no file or folder is at the path as far as the system tells: one that cannot be looked at
+// (access denied, a name too long) may still be there, and is not gone.
+bool IsGone(FileSystem& files, const std::string& path);
 
 // A cleaned file's line: the text with its "%f" replaced by the seconds, two decimals.
 std::string FormatCleanedLine(const std::string& text, double seconds);

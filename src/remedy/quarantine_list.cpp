@@ -14,6 +14,8 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
+bool IsControlCharacter(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
+
 bool IsName(std::string_view part) {
   if (part.empty() || part.back() == '.' || part.back() == ' ') return false;
   for (char c : part) {
@@ -68,11 +70,15 @@ bool IsPlainFolderPath(std::string_view folder) {
   return IsPlainFullPath(folder);
 }
 
+// A field never ends its line early: a control character in it (a line feed in a signature name from
+// the database) becomes a blank, so that no text can add a line and make the lines after it a record of
+// its choosing, which a restore would write over a file of the user. Paths hold no such character: a
+// file is not quarantined under one.
 std::string FormatQuarantineList(std::span<const TQFileList> records) {
   std::string text;
   for (const TQFileList& entry : records) {
     for (const std::string* field : {&entry.sourcePath, &entry.storedPath, &entry.task, &entry.added, &entry.digest}) {
-      text += *field;
+      for (char c : *field) text += IsControlCharacter(c) ? ' ' : c;
       text += "\r\n";
     }
   }

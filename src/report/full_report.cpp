@@ -3,6 +3,7 @@
 #include "core/version.h"
 #include "paths/file_info.h"
 #include "paths/system_folders.h"
+#include "platform/file_replacement.h"
 #include "report/inventory_index.h"
 #include "report/machine_snapshot.h"
 #include "report/report_lists.h"
@@ -183,11 +184,10 @@ ReportBuildStatus BuildFullReport(ScanContext& app, ScanView& scanPage, const Re
                                   SnapshotWriteStatus* snapshotStatus) {
   if (snapshotStatus != nullptr) *snapshotStatus = SnapshotWriteStatus::kFailed;
   FileSystem& files = app.GetPlatform().GetFileSystem();
-  const std::string scratch = path + ".new";
-  std::unique_ptr<FileWriter> writer = files.CreateFile(scratch);
-  if (!writer) return ReportBuildStatus::kFailed;
+  std::unique_ptr<FileReplacement> replacement = FileReplacement::Begin(files, path);
+  if (!replacement) return ReportBuildStatus::kFailed;
 
-  FileReportLog log(*writer, observer);
+  FileReportLog log(replacement->Writer(), observer);
   // The flag is left set by whatever stopped last (the main window sets it whenever it is
   // shown, an aborted scan keeps it): a build that began with it set would stop at its first
   // look and write an empty detail part.
@@ -202,11 +202,7 @@ ReportBuildStatus BuildFullReport(ScanContext& app, ScanView& scanPage, const Re
   const bool aborted = app.abortRequested;
 
   written = log.Finish() && written;
-  written = writer->Close() && written;
-  if (!written || !files.MoveFile(scratch, path, /*replaceExisting=*/true)) {
-    files.DeleteFile(scratch);
-    return ReportBuildStatus::kFailed;
-  }
+  if (!written || !replacement->Commit()) return ReportBuildStatus::kFailed;
   if (aborted || !inventory) return ReportBuildStatus::kAborted;
   const SnapshotWriteStatus snapshot =
       WriteSnapshotFile(files, SnapshotPathBeside(path), CollectSnapshot(app, *inventory));

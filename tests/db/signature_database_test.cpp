@@ -92,7 +92,7 @@ TEST_F(SignatureDatabaseTest, SavesScrambledTextThatLoadsBackUnchanged) {
   ASSERT_TRUE(database_.Save(files_, path_));
   EXPECT_EQ(database_.Text(), kText);
   EXPECT_EQ(files_.ReadFile(path_), Encode(kText));
-  EXPECT_FALSE(files_.FileLength(path_ + ".new")) << "no scratch file is left behind";
+  EXPECT_TRUE(files_.Find(path_ + ".*.partial").empty()) << "no scratch file is left behind";
 
   SignatureDatabase reloaded;
   ASSERT_TRUE(reloaded.Load(files_, path_).loaded);
@@ -116,9 +116,9 @@ TEST_F(SignatureDatabaseTest, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_FALSE(database_.Save(files_, path_));
   machine_.Files().UnlockFile(path_);
   EXPECT_EQ(files_.ReadFile(path_), old);
-  EXPECT_FALSE(files_.FileLength(path_ + ".new"));
+  EXPECT_TRUE(files_.Find(path_ + ".*.partial").empty());
 
-  machine_.Files().LockFile(path_ + ".new");  // the new file cannot be written
+  machine_.Files().DenyChangesUnder(machine_.Files().ProgramFolder());  // no new file can be made beside it
   EXPECT_FALSE(database_.Save(files_, path_));
   EXPECT_EQ(files_.ReadFile(path_), old);
 }

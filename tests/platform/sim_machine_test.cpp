@@ -1,6 +1,7 @@
 // What the simulated machine offers tests beyond the platform contract.
 #include "platform/sim/sim_machine.h"
 
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -19,6 +20,19 @@ TEST_F(SimMachineTest, DrivesAreFoldersUnderTheRoot) {
   ASSERT_TRUE(machine_.Files().PutFile("C:\\Windows\\Temp\\x.exe", "MZ"));
   EXPECT_TRUE(std::filesystem::exists(root_.Path() / "C" / "Windows" / "Temp" / "x.exe"));
   EXPECT_EQ(machine_.Files().HostPath("c:\\WINDOWS\\temp\\X.EXE"), root_.Path() / "C" / "Windows" / "Temp" / "x.exe");
+}
+
+// A host name holding what Windows reads as a separator or a wildcard would, joined to its folder, name
+// another place; a walk never gives it, as Windows never does.
+TEST_F(SimMachineTest, WalkLeavesOutNamesThatWouldLeaveTheirFolder) {
+  ASSERT_TRUE(machine_.Files().PutFile("C:\\Flagged\\plain.exe", "MZ"));
+  const std::filesystem::path folder = root_.Path() / "C" / "Flagged";
+  for (const char* name : {"..\\..\\Windows\\notepad.exe", "C:x.exe", "a?b.exe", "a*.exe", "sub\\x"}) {
+    std::ofstream(folder / name) << "MZ";
+  }
+  std::vector<std::string> names;
+  for (const FileEntry& entry : machine_.Files().Find("C:\\Flagged\\*")) names.push_back(entry.name);
+  EXPECT_EQ(names, std::vector<std::string>{"plain.exe"});
 }
 
 TEST_F(SimMachineTest, RegTextLoadsAndSavesEveryValueKind) {
@@ -118,7 +132,13 @@ TEST_F(SimMachineTest, PowerCutEmptiesWhatWasNeverFlushed) {
   };
   const std::vector<Case> cases = {
       {"a fixture", [&](const std::string& path) { return files.PutFile(path, "data"); }, true},
-      {"written", [&](const std::string& path) { return files.WriteFile(path, "data"); }, false},
+      {"written",
+       [&](const std::string& path) {
+         auto writer = files.CreateFile(path);
+         return writer && writer->Write("data") && writer->Close();
+       },
+       false},
+      {"written whole", [&](const std::string& path) { return files.WriteFile(path, "data"); }, true},
       {"written and flushed",
        [&](const std::string& path) {
          auto writer = files.CreateFile(path);
@@ -127,7 +147,8 @@ TEST_F(SimMachineTest, PowerCutEmptiesWhatWasNeverFlushed) {
        true},
       {"written, then renamed",
        [&](const std::string& path) {
-         return files.WriteFile(path + ".tmp", "data") && files.MoveFile(path + ".tmp", path, false);
+         auto writer = files.CreateFile(path + ".tmp");
+         return writer && writer->Write("data") && writer->Close() && files.MoveFile(path + ".tmp", path, false);
        },
        false},
       {"copied",

@@ -14,6 +14,7 @@
 #include "ui/strict_prompter.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -124,6 +125,26 @@ TEST_F(FixTest, FileThatCannotBeDeletedIsGivenUpAfterFourSeconds) {
   EXPECT_EQ(prompter_.Requests()[0].icon, MessageIcon::kError);
   EXPECT_EQ(std::count(view_.log.begin(), view_.log.end(), At(": Cannot clean file.")), 1);
   ExpectIdleAfterRun("Fix process finished.");
+}
+
+// Only "file not found" and "path not found" tell that a file is gone: one in a folder the fix may
+// neither list nor change is still there, and is reported as not cleaned.
+TEST_F(FixTest, FileThatCannotBeLookedAtIsNotCalledCleaned) {
+  const std::string path = "C:\\Users\\other\\AppData\\evil.exe";
+  Put(path);
+  machine_.Files().DenyReadsUnder("C:\\Users\\other");
+  machine_.Files().DenyChangesUnder("C:\\Users\\other");
+  Alert(path, "Trojan.Hidden");
+
+  const FixOutcome outcome = Fix();
+
+  EXPECT_EQ(outcome.cleaned, 0);
+  EXPECT_TRUE(std::filesystem::exists(*machine_.Files().HostPath(path)));
+  EXPECT_EQ(view_.alertLines[0].text, "[Err] " + path);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Cannot clean file " + path + ".", "0 alerts have been cleaned!"}));
+  EXPECT_EQ(std::count(view_.log.begin(), view_.log.end(), At(": File cleaned ") + path), 0);
+  EXPECT_FALSE(IsGone(machine_.Files(), path));
+  EXPECT_TRUE(IsGone(machine_.Files(), "C:\\Windows\\Temp\\never-was.exe"));
 }
 
 TEST_F(FixTest, LockedUncheckedAndVanishedAlerts) {

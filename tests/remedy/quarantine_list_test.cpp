@@ -1,5 +1,6 @@
 #include "remedy/quarantine_list.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -24,6 +25,23 @@ TEST(QuarantineListTest, FiveLinesPerEntryEachEndedByCrLf) {
   const ParsedQuarantineList parsed = ParseQuarantineList(text);
   EXPECT_EQ(parsed.records, entries);
   EXPECT_TRUE(parsed.unusable.empty());
+}
+
+// A field holding a line end (a signature name from the database) must not add lines: the lines after
+// it would read as a record of its maker's choosing, whose restore writes over a file of the user.
+TEST(QuarantineListTest, ControlCharactersInAFieldNeverMakeALine) {
+  const std::string forged = "C:\\Users\\me\\report.doc\r\nC:\\Q\\bad.exe\nT\rA\r\n";
+  const std::vector<TQFileList> entries = {{kScanned.sourcePath, kScanned.storedPath, "Trojan" + forged,
+                                            "3/14/2011,\x01 9:26:53 AM\x7F", kScanned.digest + "\n\t"}};
+  const std::string text = FormatQuarantineList(entries);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 5);
+  const ParsedQuarantineList parsed = ParseQuarantineList(text);
+  ASSERT_EQ(parsed.records.size(), 1u);
+  EXPECT_EQ(parsed.records[0].sourcePath, kScanned.sourcePath);
+  EXPECT_EQ(parsed.records[0].task, "TrojanC:\\Users\\me\\report.doc  C:\\Q\\bad.exe T A  ");
+  EXPECT_EQ(parsed.records[0].added, "3/14/2011,  9:26:53 AM ");
+  EXPECT_EQ(parsed.records[0].digest, kScanned.digest + "  ");
 }
 
 TEST(QuarantineListTest, LineEndsOfOtherEditorsAndTrailingEmptyLinesRead) {

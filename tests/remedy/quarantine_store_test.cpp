@@ -50,6 +50,11 @@ class FaultyFileSystem : public FileSystem {
     if (!writer || failPathPart.empty() || path.find(failPathPart) == std::string::npos) return writer;
     return std::make_unique<FailingWriter>(std::move(writer), writeBudget);
   }
+  std::unique_ptr<FileWriter> CreateNewFile(const std::string& path) override {
+    auto writer = inner_.CreateNewFile(path);
+    if (!writer || failPathPart.empty() || path.find(failPathPart) == std::string::npos) return writer;
+    return std::make_unique<FailingWriter>(std::move(writer), writeBudget);
+  }
   bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) override {
     return inner_.CopyFile(from, to, failIfExists);
   }

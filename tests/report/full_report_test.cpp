@@ -137,7 +137,7 @@ TEST_F(FullReportTest, EveryPartInFileOrderWithItsHeadAndCount) {
       "Finished...",
   };
   EXPECT_EQ(Report(), expected);
-  EXPECT_FALSE(machine_.Files().Attributes(path_ + ".new")) << "nothing is left beside the report";
+  EXPECT_TRUE(machine_.Files().Find(path_ + ".*.partial").empty()) << "nothing is left beside the report";
 
   // Every line reaches the observer with the part it belongs to.
   ASSERT_EQ(observed.size(), expected.size());
@@ -248,6 +248,18 @@ TEST_F(FullReportTest, AnAbortEndsTheFileAfterWhatWasWritten) {
   }
 }
 
+// The report reaches the disk before it takes its name: a power cut right after the build leaves it whole,
+// not an empty file where the earlier report was.
+TEST_F(FullReportTest, AWrittenReportSurvivesAPowerCut) {
+  auto& files = machine_.Files();
+  ASSERT_TRUE(files.PutFile(path_, "the previous report\r\n"));
+  ASSERT_EQ(BuildFullReport(app_, scanPage_, {}, path_), ReportBuildStatus::kWritten);
+  const std::optional<std::string> written = files.ReadFile(path_);
+  ASSERT_TRUE(written && written->size() > 100);
+  files.CutPower();
+  EXPECT_EQ(files.ReadFile(path_), written);
+}
+
 // The report is moved into place only once it is whole: a report that cannot take its
 // place leaves the one before it as it was, and nothing beside it.
 TEST_F(FullReportTest, AFailedBuildLeavesThePreviousReportWhole) {
@@ -257,7 +269,7 @@ TEST_F(FullReportTest, AFailedBuildLeavesThePreviousReportWhole) {
   EXPECT_EQ(BuildFullReport(app_, scanPage_, {}, path_), ReportBuildStatus::kFailed);
   files.UnlockFile(path_);
   EXPECT_EQ(files.ReadFile(path_), "the previous report\r\n");
-  EXPECT_FALSE(files.Attributes(path_ + ".new"));
+  EXPECT_TRUE(files.Find(path_ + ".*.partial").empty());
 
   EXPECT_EQ(BuildFullReport(app_, scanPage_, {}, "Z:\\no such drive\\Information.txt"), ReportBuildStatus::kFailed);
 }

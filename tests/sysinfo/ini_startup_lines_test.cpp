@@ -52,7 +52,7 @@ TEST_F(IniChangeTest, ChangesOnlyTheSwitchedLinesAndKeepsEveryOtherByte) {
   EXPECT_EQ(result.path, path_);
   EXPECT_EQ(ReadIni(), "[boot]\r\nShell=Explorer.exe\r\n ;LOAD=C:\\X.EXE\r\n" + longLine +
                            "\n;load=c:\\x.exe\r\n[x]\r\n;Load=C:\\x.exe");
-  EXPECT_FALSE(machine_.GetFileSystem().Attributes(path_ + ".new").has_value());
+  EXPECT_TRUE(machine_.GetFileSystem().Find(path_ + ".*.partial").empty());
 
   ASSERT_EQ(ChangeIniLine(machine_.GetFileSystem(), "System.ini", ";load=c:\\x.exe", "load=c:\\x.exe").status,
             IniChangeStatus::kChanged);
@@ -69,7 +69,7 @@ TEST_F(IniChangeTest, AFileThatCannotBeReplacedStaysWholeAndNoScratchFileIsLeft)
 
   EXPECT_EQ(result.status, IniChangeStatus::kCannotReplace);
   EXPECT_EQ(ReadIni(), content);
-  EXPECT_FALSE(machine_.GetFileSystem().Attributes(path_ + ".new").has_value());
+  EXPECT_TRUE(machine_.GetFileSystem().Find(path_ + ".*.partial").empty());
 }
 
 TEST_F(IniChangeTest, NothingIsWrittenWhenNoLineMatchesOrTheFileIsMissing) {

@@ -146,7 +146,7 @@ TEST_F(TfrmMainDriversTest, AnIniFileThatCannotBeReplacedStaysWholeAndThePersonI
   ASSERT_TRUE(form.Get<ListView>("ListView5").ClickCheck(0));
 
   EXPECT_EQ(Read("C:\\Windows\\Win.ini"), winIni);
-  EXPECT_FALSE(Exists("C:\\Windows\\Win.ini.new"));
+  EXPECT_TRUE(machine_.Files().Find("C:\\Windows\\Win.ini.*.partial").empty());
   ASSERT_EQ(prompter_.Requests().size(), 1u);
   const MessageRequest& told = prompter_.Requests()[0];
   EXPECT_EQ(told.text, "Cannot change C:\\Windows\\Win.ini!\rThe file is read-only.");

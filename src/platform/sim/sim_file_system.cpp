@@ -21,10 +21,10 @@ namespace sentrel::sim {
 namespace fs = std::filesystem;
 namespace {
 
-// The longest path the system's 8-bit functions take (MAX_PATH without its terminating
-// zero) and the longest name of one file or folder. Windows refuses longer ones with an
-// error; the host would throw on a name too long for it.
-constexpr size_t kMaxPathLength = 259;
+// The longest path the system's wide functions take (in the "\\?\" form that the Windows
+// build gives a long path) and the longest name of one file or folder. Windows refuses longer
+// ones with an error; the host would throw on a name too long for it.
+constexpr size_t kMaxPathLength = 32767;
 constexpr size_t kMaxNameLength = 255;
 
 bool HasDrive(const std::string& path) {
@@ -249,6 +249,24 @@ bool SimFileSystem::Denied(const fs::path& host) {
   return false;
 }
 
+bool SimFileSystem::ReadDenied(const fs::path& host) const {
+  const std::string key = AttributeKey(host);
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  for (const std::string& folder : readDeniedFolders_) {
+    if (key.size() > folder.size() && key.starts_with(folder) && key[folder.size()] == '/') return true;
+  }
+  return false;
+}
+
+void SimFileSystem::DenyReadsUnder(const std::string& folder) {
+  std::string trimmed = folder;
+  while (trimmed.size() > 3 && trimmed.back() == '\\') trimmed.pop_back();
+  if (auto host = HostPath(trimmed)) {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    readDeniedFolders_.push_back(AttributeKey(*host));
+  }
+}
+
 void SimFileSystem::DenyChangesUnder(const std::string& folder) {
   std::string trimmed = folder;
   while (trimmed.size() > 3 && trimmed.back() == '\\') trimmed.pop_back();
@@ -320,10 +338,17 @@ FindResult SimFileSystem::Search(const std::string& pattern) {
   if (namePattern.empty()) return {};
   auto folder = HostPath(absolute.substr(0, cut + 1));
   FindResult found;
+  if (folder && ReadDenied(*folder / "x")) {
+    found.failed = true;
+    return found;
+  }
   if (!folder || !fs::is_directory(*folder)) return found;
   auto addEntry = [&](const fs::path& host) {
     FileEntry entry;
     entry.name = host.filename().string();
+    // A host name may hold what Windows takes for a separator or a wildcard; joined to its folder it
+    // would name another place, so the walk leaves it out as Windows never gives one.
+    if (entry.name.find_first_of("\\/:*?\"<>|") != std::string::npos) return;
     entry.attributes = AttributesOf(host);
     std::error_code error;
     if (!entry.IsFolder()) entry.size = fs::file_size(host, error);
@@ -349,7 +374,7 @@ FindResult SimFileSystem::Search(const std::string& pattern) {
 
 std::optional<uint32_t> SimFileSystem::Attributes(const std::string& path) {
   auto host = HostPath(path);
-  if (!host || !fs::exists(fs::symlink_status(*host))) return std::nullopt;
+  if (!host || ReadDenied(*host) || !fs::exists(fs::symlink_status(*host))) return std::nullopt;
   return AttributesOf(*host);
 }
 
@@ -366,7 +391,7 @@ bool SimFileSystem::SetAttributes(const std::string& path, uint32_t attributes) 
 
 std::optional<uint64_t> SimFileSystem::FileLength(const std::string& path) {
   auto host = HostPath(path);
-  if (!host || !fs::is_regular_file(*host)) return std::nullopt;
+  if (!host || ReadDenied(*host) || !fs::is_regular_file(*host)) return std::nullopt;
   if (IsUnreadable(*host)) return std::nullopt;
   std::error_code error;
   auto length = fs::file_size(*host, error);
@@ -376,7 +401,7 @@ std::optional<uint64_t> SimFileSystem::FileLength(const std::string& path) {
 
 std::optional<std::string> SimFileSystem::ReadFile(const std::string& path) {
   auto host = HostPath(path);
-  if (!host || !fs::is_regular_file(*host)) return std::nullopt;
+  if (!host || ReadDenied(*host) || !fs::is_regular_file(*host)) return std::nullopt;
   if (IsUnreadable(*host)) return std::nullopt;
   const int descriptor = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return std::nullopt;
@@ -417,7 +442,7 @@ std::optional<std::string> SimFileSystem::ReadFile(const std::string& path) {
 
 std::unique_ptr<MappedFile> SimFileSystem::MapFile(const std::string& path) {
   auto host = HostPath(path);
-  if (!host || !fs::is_regular_file(*host)) return nullptr;
+  if (!host || ReadDenied(*host) || !fs::is_regular_file(*host)) return nullptr;
   if (IsUnreadable(*host)) return nullptr;
   int descriptor = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return nullptr;
@@ -442,7 +467,7 @@ std::unique_ptr<MappedFile> SimFileSystem::MapFile(const std::string& path) {
 
 std::unique_ptr<FileReader> SimFileSystem::OpenForReading(const std::string& path) {
   auto host = HostPath(path);
-  if (!host || !fs::is_regular_file(*host)) return nullptr;
+  if (!host || ReadDenied(*host) || !fs::is_regular_file(*host)) return nullptr;
   if (IsUnreadable(*host)) return nullptr;
   int descriptor = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return nullptr;
@@ -458,6 +483,22 @@ std::unique_ptr<FileWriter> SimFileSystem::CreateFile(const std::string& path) {
   MarkUnflushed(*host);
   return std::make_unique<SimFileWriter>(
       file, [this, flushed = *host] { MarkFlushed(flushed); }, diskFull_);
+}
+
+// O_EXCL makes the host refuse any entry at the name, a symbolic link among them, whatever it leads to.
+std::unique_ptr<FileWriter> SimFileSystem::CreateNewFile(const std::string& path) {
+  auto host = HostPath(path);
+  if (!host || !fs::is_directory(host->parent_path()) || Denied(*host)) return nullptr;
+  const int descriptor = ::open(host->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (descriptor < 0) return nullptr;
+  std::FILE* file = ::fdopen(descriptor, "wb");
+  if (file == nullptr) {
+    ::close(descriptor);
+    ::unlink(host->c_str());
+    return nullptr;
+  }
+  MarkUnflushed(*host);
+  return std::make_unique<SimFileWriter>(file, [this, flushed = *host] { MarkFlushed(flushed); });
 }
 
 bool SimFileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {

@@ -32,6 +32,7 @@ class SimFileSystem : public FileSystem {
   std::unique_ptr<MappedFile> MapFile(const std::string& path) override;
   std::unique_ptr<FileReader> OpenForReading(const std::string& path) override;
   std::unique_ptr<FileWriter> CreateFile(const std::string& path) override;
+  std::unique_ptr<FileWriter> CreateNewFile(const std::string& path) override;
   bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) override;
   bool DeleteFile(const std::string& path) override;
   bool MoveFile(const std::string& from, const std::string& to, bool replaceExisting) override;
@@ -67,6 +68,9 @@ class SimFileSystem : public FileSystem {
   // Every change below the folder is refused as Windows refuses a user without
   // administrator rights in Program Files: reading still works.
   void DenyChangesUnder(const std::string& folder);
+  // Every search, look and opening below the folder fails as Windows fails them for a user
+  // without the right to list or read it: with "access denied", not "file not found".
+  void DenyReadsUnder(const std::string& folder);
   bool AccessWasDenied() const override { return accessDenied_.load(); }
   // The file cannot be opened for reading (another program holds it without sharing): it is there,
   // and nothing reads it.
@@ -94,6 +98,7 @@ class SimFileSystem : public FileSystem {
   void MarkFlushed(const std::filesystem::path& host);
   // Records the refusal of a change at host when it lies in a denied folder.
   bool Denied(const std::filesystem::path& host);
+  bool ReadDenied(const std::filesystem::path& host) const;
 
   std::filesystem::path root_;
   std::string windowsFolder_ = "C:\\Windows";
@@ -109,6 +114,7 @@ class SimFileSystem : public FileSystem {
   std::set<std::string> unreadable_;
   // Lower-cased host folders in which changes are refused.
   std::vector<std::string> deniedFolders_;
+  std::vector<std::string> readDeniedFolders_;
   std::atomic<bool> accessDenied_{false};
   std::atomic<bool> diskFull_{false};
   int deletionsBeforeStop_ = 0;

@@ -2,8 +2,9 @@
 
 #include "core/text.h"
 #include "platform/win32/unique_handle.h"
+#include "platform/win32/wide_text.h"
 
-#include <cstring>
+#include <cwchar>
 #include <limits>
 
 namespace sentrel::win32 {
@@ -23,10 +24,35 @@ bool RefusedAsNul(std::string_view path) {
   return true;
 }
 
+// From this length on a path goes to the system as "\\?\C:\..." (or "\\?\UNC\server\..."), the form in
+// which its wide functions take up to 32,767 characters; below it (the 248 that CreateDirectory allows,
+// with a margin) the path goes as written. The long form skips the system's own tidying of the path, so
+// the path is made full first ("/" to "\", "." and ".." resolved, trailing dots and blanks dropped), as
+// the system does to a short one.
+constexpr size_t kLongPathFrom = 240;
+
+std::wstring SystemPath(const std::string& path) {
+  std::wstring wide = WideFromAnsi(path);
+  if (wide.size() < kLongPathFrom || wide.rfind(L"\\\\?\\", 0) == 0) return wide;
+  const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return wide;
+  std::wstring full(needed, L'\0');
+  const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return wide;
+  full.resize(length);
+  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
+  if (full.rfind(L"\\\\", 0) == 0 && full.size() > 2 && full[2] != L'?' && full[2] != L'.') {
+    return L"\\\\?\\UNC\\" + full.substr(2);
+  }
+  return wide;
+}
+
+DWORD AttributesOf(const std::string& path) { return ::GetFileAttributesW(SystemPath(path).c_str()); }
+
 UniqueFileHandle OpenSharedForReading(const std::string& path) {
   if (RefusedAsNul(path)) return UniqueFileHandle();
-  return UniqueFileHandle(
-      ::CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return UniqueFileHandle(::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 std::optional<uint64_t> LengthOf(HANDLE file) {
@@ -49,7 +75,7 @@ std::string QueryFolder(DWORD firstGuess, Query query) {
   return {};
 }
 
-uint64_t EntrySize(const WIN32_FIND_DATAA& data) {
+uint64_t EntrySize(const WIN32_FIND_DATAW& data) {
   return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
@@ -59,14 +85,38 @@ uint64_t EntrySize(const WIN32_FIND_DATAA& data) {
 // The program must protect such files wherever it runs, so the refusal is made here
 // too, with the error Windows gives.
 bool RefusesOverwrite(const std::string& path, DWORD refusingAttributes) {
-  DWORD attributes = ::GetFileAttributesA(path.c_str());
+  DWORD attributes = AttributesOf(path);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
   if (!(attributes & refusingAttributes)) return false;
   ::SetLastError(ERROR_ACCESS_DENIED);
   return true;
 }
 
-bool IsDotEntry(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
+// Only these answers say that no file has the name; any other failure (access denied, a sharing
+// violation, a name too long, a device error) says nothing about the file.
+bool MeansNoSuchFile(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_NO_MORE_FILES;
+}
+
+// A name that a folder's walk gives is joined to the folder and then acted on, so it must name an entry of
+// that folder and nothing else. A name the 8-bit code page cannot hold would come back with '?', a
+// wildcard that reaches other files, or with a look-alike (a full-width backslash or colon) turned into a
+// separator that climbs out of the folder: such an entry is taken under its short name, which the code page
+// holds, or left out when it has none.
+bool IsPlainEntryName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of("\\/:*?\"<>|") == std::string_view::npos;
+}
+
+std::optional<std::string> UsableEntryName(const WIN32_FIND_DATAW& data) {
+  for (const wchar_t* candidate : {data.cFileName, data.cAlternateFileName}) {
+    std::optional<std::string> name = AnsiFromWide(candidate);
+    if (name && IsPlainEntryName(*name)) return name;
+  }
+  return std::nullopt;
+}
+
+bool IsDotEntry(const wchar_t* name) { return std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0; }
 
 class Win32MappedFile final : public MappedFile {
  public:
@@ -155,22 +205,27 @@ constexpr DWORD kLockRetryMilliseconds = 10;
 FindResult Win32FileSystem::Search(const std::string& pattern) {
   FindResult found;
   if (RefusedAsNul(pattern)) return found;
-  WIN32_FIND_DATAA data;
-  UniqueFindHandle search(::FindFirstFileA(pattern.c_str(), &data));
-  if (!search) return found;
+  WIN32_FIND_DATAW data;
+  UniqueFindHandle search(::FindFirstFileW(SystemPath(pattern).c_str(), &data));
+  if (!search) {
+    found.failed = !MeansNoSuchFile(::GetLastError());
+    return found;
+  }
   found.firstIsFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   do {
     if (IsDotEntry(data.cFileName)) continue;
+    const std::optional<std::string> name = UsableEntryName(data);
+    if (!name) continue;
     const uint64_t lastWrite =
         (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
-    found.entries.push_back({data.cFileName, data.dwFileAttributes, EntrySize(data), lastWrite});
-  } while (::FindNextFileA(search.Get(), &data));
+    found.entries.push_back({*name, data.dwFileAttributes, EntrySize(data), lastWrite});
+  } while (::FindNextFileW(search.Get(), &data));
   return found;
 }
 
 std::optional<uint32_t> Win32FileSystem::Attributes(const std::string& path) {
   if (RefusedAsNul(path)) return std::nullopt;
-  DWORD attributes = ::GetFileAttributesA(path.c_str());
+  DWORD attributes = AttributesOf(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   return attributes;
 }
@@ -182,7 +237,7 @@ bool Win32FileSystem::Note(bool ok) {
 
 bool Win32FileSystem::SetAttributes(const std::string& path, uint32_t attributes) {
   if (RefusedAsNul(path)) return false;
-  return Note(::SetFileAttributesA(path.c_str(), attributes) != FALSE);
+  return Note(::SetFileAttributesW(SystemPath(path).c_str(), attributes) != FALSE);
 }
 
 std::optional<uint64_t> Win32FileSystem::FileLength(const std::string& path) {
@@ -225,7 +280,7 @@ std::unique_ptr<MappedFile> Win32FileSystem::MapFile(const std::string& path) {
   if (!length) return nullptr;
   if (*length == 0) return std::make_unique<Win32MappedFile>(UniqueKernelHandle(), UniqueMappedView(), 0);
   if (*length > std::numeric_limits<SIZE_T>::max()) return nullptr;  // more than a 32-bit process can see
-  UniqueKernelHandle mapping(::CreateFileMappingA(file.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+  UniqueKernelHandle mapping(::CreateFileMappingW(file.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
   if (!mapping) return nullptr;
   UniqueMappedView view(::MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0));
   if (!view) return nullptr;
@@ -241,7 +296,17 @@ std::unique_ptr<FileReader> Win32FileSystem::OpenForReading(const std::string& p
 std::unique_ptr<FileWriter> Win32FileSystem::CreateFile(const std::string& path) {
   if (RefusedAsNul(path)) return nullptr;
   if (RefusesOverwrite(path, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return nullptr;
-  UniqueFileHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+  UniqueFileHandle file(::CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!Note(static_cast<bool>(file))) return nullptr;
+  return std::make_unique<Win32FileWriter>(std::move(file));
+}
+
+// CREATE_NEW fails on any entry at the name, a link that leads nowhere among them; a hard link to
+// another file is an entry like any other.
+std::unique_ptr<FileWriter> Win32FileSystem::CreateNewFile(const std::string& path) {
+  if (RefusedAsNul(path)) return nullptr;
+  UniqueFileHandle file(::CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!Note(static_cast<bool>(file))) return nullptr;
   return std::make_unique<Win32FileWriter>(std::move(file));
@@ -250,12 +315,12 @@ std::unique_ptr<FileWriter> Win32FileSystem::CreateFile(const std::string& path)
 bool Win32FileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
   if (RefusedAsNul(from) || RefusedAsNul(to)) return false;
   if (RefusesOverwrite(to, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) return false;
-  return Note(::CopyFileA(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE) != FALSE);
+  return Note(::CopyFileW(SystemPath(from).c_str(), SystemPath(to).c_str(), failIfExists ? TRUE : FALSE) != FALSE);
 }
 
 bool Win32FileSystem::DeleteFile(const std::string& path) {
   if (RefusedAsNul(path)) return false;
-  return Note(::DeleteFileA(path.c_str()) != FALSE);
+  return Note(::DeleteFileW(SystemPath(path).c_str()) != FALSE);
 }
 
 // Replacing goes through the file system's own rename over an existing file, so the
@@ -265,21 +330,22 @@ bool Win32FileSystem::MoveFile(const std::string& from, const std::string& to, b
   if (RefusedAsNul(from) || RefusedAsNul(to)) return false;
   if (replaceExisting) {
     if (RefusesOverwrite(to, FILE_ATTRIBUTE_READONLY)) return false;
-    return Note(::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE);
+    return Note(::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE);
   }
-  return Note(::MoveFileA(from.c_str(), to.c_str()) != FALSE);
+  return Note(::MoveFileW(SystemPath(from).c_str(), SystemPath(to).c_str()) != FALSE);
 }
 
 bool Win32FileSystem::CreateFolder(const std::string& path) {
   if (RefusedAsNul(path)) return false;
-  return Note(::CreateDirectoryA(path.c_str(), nullptr) != FALSE);
+  return Note(::CreateDirectoryW(SystemPath(path).c_str(), nullptr) != FALSE);
 }
 
 // RemoveDirectory takes a junction or a symbolic link to a folder away alone, whatever the folder
 // holds. Wine 8 refuses such a link when its folder holds files, which leaves both in place.
 bool Win32FileSystem::RemoveFolder(const std::string& path) {
   if (RefusedAsNul(path)) return false;
-  return Note(::RemoveDirectoryA(path.c_str()) != FALSE);
+  return Note(::RemoveDirectoryW(SystemPath(path).c_str()) != FALSE);
 }
 
 // A held lock file answers "sharing violation"; one that its last holder is deleting answers "access
@@ -289,12 +355,12 @@ std::unique_ptr<FileLock> Win32FileSystem::TakeLock(const std::string& lockPath,
   if (RefusedAsNul(lockPath)) return nullptr;
   const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(wait.count());
   for (;;) {
-    UniqueFileHandle file(::CreateFileA(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+    UniqueFileHandle file(::CreateFileW(SystemPath(lockPath).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                                         OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     if (file) return std::make_unique<Win32FileLock>(std::move(file));
     const DWORD error = ::GetLastError();
     if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return nullptr;
-    if (error == ERROR_ACCESS_DENIED && ::GetFileAttributesA(lockPath.c_str()) == INVALID_FILE_ATTRIBUTES &&
+    if (error == ERROR_ACCESS_DENIED && AttributesOf(lockPath) == INVALID_FILE_ATTRIBUTES &&
         ::GetLastError() == ERROR_FILE_NOT_FOUND) {
       return nullptr;
     }
@@ -311,18 +377,22 @@ std::string Win32FileSystem::SystemFolder() {
   return QueryFolder(MAX_PATH + 1, [](char* buffer, DWORD size) { return ::GetSystemDirectoryA(buffer, size); });
 }
 
+// The temporary folder lies in the user's profile, whose name may hold letters the code page lacks.
 std::string Win32FileSystem::TempFolder() {
-  return QueryFolder(MAX_PATH + 1, [](char* buffer, DWORD size) { return ::GetTempPathA(size, buffer); });
+  wchar_t buffer[MAX_PATH + 2] = {};
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, buffer);
+  if (length == 0 || length > MAX_PATH + 1) return {};
+  return AnsiPathFromWide(std::wstring(buffer, length));
 }
 
-// GetModuleFileNameA does not report the length it would need: a result that fills
+// GetModuleFileNameW does not report the length it would need: a result that fills
 // the whole buffer may have been cut, so the buffer grows until the path fits.
 std::string Win32FileSystem::ProgramPath() {
-  std::string buffer(MAX_PATH + 1, '\0');
+  std::wstring buffer(MAX_PATH + 1, L'\0');
   while (buffer.size() <= 0x8000) {
-    DWORD length = ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) return {};
-    if (length < buffer.size()) return buffer.substr(0, length);
+    if (length < buffer.size()) return AnsiPathFromWide(buffer.substr(0, length));
     buffer.resize(buffer.size() * 2);
   }
   return {};

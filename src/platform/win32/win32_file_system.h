@@ -17,6 +17,7 @@ class Win32FileSystem final : public FileSystem {
   std::unique_ptr<FileReader> OpenForReading(const std::string& path) override;
 
   std::unique_ptr<FileWriter> CreateFile(const std::string& path) override;
+  std::unique_ptr<FileWriter> CreateNewFile(const std::string& path) override;
   bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) override;
   bool DeleteFile(const std::string& path) override;
   bool MoveFile(const std::string& from, const std::string& to, bool replaceExisting) override;

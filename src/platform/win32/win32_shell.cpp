@@ -13,16 +13,21 @@
 namespace sentrel::win32 {
 namespace {}  // namespace
 
-// SHGetFolderPathA knows every folder the program asks for on the systems that have
-// it; SHGetSpecialFolderPathA is the older call, kept for the folders some shells
-// only resolve that way. Neither creates a missing folder.
+// SHGetFolderPathW knows every folder the program asks for on the systems that have
+// it; SHGetSpecialFolderPathW is the older call, kept for the folders some shells
+// only resolve that way. Neither creates a missing folder. A folder under a profile whose
+// name the code page cannot hold comes in its short form.
 std::optional<std::string> Win32Shell::SpecialFolder(int csidl) {
-  char path[MAX_PATH + 1] = {};
-  if (SUCCEEDED(::SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path)) && path[0] != '\0') {
-    return std::string(path);
+  wchar_t path[MAX_PATH + 1] = {};
+  if (SUCCEEDED(::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path)) && path[0] != L'\0') {
+    std::string folder = AnsiPathFromWide(path);
+    if (!folder.empty()) return folder;
   }
-  path[0] = '\0';
-  if (::SHGetSpecialFolderPathA(nullptr, path, csidl, FALSE) && path[0] != '\0') return std::string(path);
+  path[0] = L'\0';
+  if (::SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE) && path[0] != L'\0') {
+    std::string folder = AnsiPathFromWide(path);
+    if (!folder.empty()) return folder;
+  }
   return std::nullopt;
 }
 

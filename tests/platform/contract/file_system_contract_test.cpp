@@ -87,6 +87,39 @@ TEST_F(FileSystemContract, ANameLongerThanTheSystemTakesIsRefused) {
   EXPECT_TRUE(files_.Find(At(std::string(300, 'x') + "*")).empty());
 }
 
+// A path longer than 260 characters, each of its names within the system's length, is a path like any
+// other: a walk lists what lies there, and the file can be written, read, copied, moved and removed.
+TEST_F(FileSystemContract, APathLongerThan260CharactersWorksThroughout) {
+  std::string folder = dir_;
+  for (char part = 'a'; folder.size() < 300; ++part) folder += "\\" + std::string(60, part);
+  ASSERT_TRUE(files_.CreateFolderChain(folder));
+  const std::string file = folder + "\\deep.exe";
+  ASSERT_GT(file.size(), 300u);
+  ASSERT_TRUE(files_.WriteFile(file, "deep bytes"));
+  EXPECT_EQ(files_.ReadFile(file), "deep bytes");
+  EXPECT_EQ(files_.FileLength(file), 10u);
+  {
+    auto mapped = files_.MapFile(file);  // a mapped file cannot be replaced: the view goes before the replace
+    ASSERT_NE(mapped, nullptr);
+    EXPECT_EQ(mapped->Length(), 10u);
+  }
+  const std::vector<FileEntry> listed = files_.Find(folder + "\\*.exe");
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].name, "deep.exe");
+  ASSERT_TRUE(files_.ReplaceFileAtomically(file, "new deep bytes"));
+  EXPECT_EQ(files_.ReadFile(file), "new deep bytes");
+  ASSERT_TRUE(files_.CopyFile(file, folder + "\\copy.exe", /*failIfExists=*/true));
+  ASSERT_TRUE(files_.MoveFile(folder + "\\copy.exe", folder + "\\moved.exe", /*replaceExisting=*/false));
+  EXPECT_EQ(files_.ReadFile(folder + "\\moved.exe"), "new deep bytes");
+  ASSERT_TRUE(files_.SetAttributes(file, file_attribute::kHidden));
+  EXPECT_EQ(files_.Attributes(file).value_or(0) & file_attribute::kHidden, file_attribute::kHidden);
+  ASSERT_TRUE(files_.SetAttributes(file, file_attribute::kNormal));
+  EXPECT_TRUE(files_.DeleteFile(file));
+  EXPECT_TRUE(files_.DeleteFile(folder + "\\moved.exe"));
+  EXPECT_EQ(files_.Attributes(file), std::nullopt);
+  EXPECT_TRUE(files_.RemoveFolder(folder));
+}
+
 // The system would end a path at its NUL and reach what its first part names: the folder a
 // walk stands in (entered again and again) or the file a fix deletes.
 TEST_F(FileSystemContract, APathHoldingANulReachesNothing) {
@@ -292,6 +325,41 @@ TEST_F(FileSystemContract, FailedAtomicReplaceKeepsTheOldFile) {
   EXPECT_EQ(files_.ReadFile(At("keep.dat")), "old");
   EXPECT_EQ(files_.Find(At("*")).size(), 1u);
   files_.SetAttributes(At("keep.dat"), file_attribute::kNormal);
+}
+
+// Making a file new never opens what has the name: a file, a folder or a link there stays as it was.
+TEST_F(FileSystemContract, NewFileIsMadeOnlyWhereNothingHasTheName) {
+  ASSERT_TRUE(files_.WriteFile(At("taken.txt"), "user's"));
+  ASSERT_TRUE(files_.CreateFolder(At("target")));
+  ASSERT_TRUE(machine_->MakeFolderLink(At("link"), At("target")));
+  for (const char* name : {"TAKEN.txt", "target", "link"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(files_.CreateNewFile(At(name)), nullptr);
+  }
+  EXPECT_EQ(files_.ReadFile(At("taken.txt")), "user's");
+  EXPECT_TRUE(files_.Find(At("target\\*")).empty());
+  EXPECT_EQ(files_.CreateNewFile(At("no-such-folder\\x.txt")), nullptr);
+
+  auto writer = files_.CreateNewFile(At("fresh.txt"));
+  ASSERT_NE(writer, nullptr);
+  EXPECT_TRUE(writer->Write("made") && writer->Flush() && writer->Close());
+  EXPECT_EQ(files_.ReadFile(At("fresh.txt")), "made");
+  files_.RemoveFolder(At("link"));
+}
+
+// The scratch of a replacement is made new beside its target: a user's file or a link planted at the first
+// scratch name is passed over and stays as it was.
+TEST_F(FileSystemContract, AtomicReplaceNeverWritesThroughWhatHasTheScratchName) {
+  ASSERT_TRUE(files_.WriteFile(At("list.txt"), "old"));
+  ASSERT_TRUE(files_.WriteFile(At("list.txt.1.partial"), "user's"));
+  ASSERT_TRUE(files_.CreateFolder(At("target")));
+  ASSERT_TRUE(machine_->MakeFolderLink(At("list.txt.2.partial"), At("target")));
+  ASSERT_TRUE(files_.ReplaceFileAtomically(At("list.txt"), "new"));
+  EXPECT_EQ(files_.ReadFile(At("list.txt")), "new");
+  EXPECT_EQ(files_.ReadFile(At("list.txt.1.partial")), "user's");
+  EXPECT_TRUE(files_.Find(At("target\\*")).empty());
+  EXPECT_EQ(files_.Find(At("list.txt.?.partial")).size(), 2u);
+  files_.RemoveFolder(At("list.txt.2.partial"));
 }
 
 // A lock is held by one taker at a time, however the name is spelled; the waiting taker gets it once it is
