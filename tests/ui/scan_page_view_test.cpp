@@ -82,7 +82,7 @@ TEST(ScanPageViewTest, LogUploadGoesToTheUpdateServer) {
     sim::ScratchRoot root;
     sim::SimMachine machine{root.Path()};
     if (c.configured != nullptr) {
-      auto key = machine.GetRegistry().OpenKey(RegistryRoot::CurrentUser, std::string(kUpdateOptionsKey),
+      auto key = machine.GetRegistry().OpenKey(RegistryRoot::LocalMachine, std::string(kUpdateOptionsKey),
                                                KeyOpenMode::CreateIfMissing);
       ASSERT_TRUE(key && key->WriteString(std::string(kUpdateServerValue), c.configured));
     }

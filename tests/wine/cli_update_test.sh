@@ -31,6 +31,9 @@ www="$server_folder/www"
 trap 'bash "$server" clear "$server_folder" >/dev/null 2>&1; point_at_update_server ""' EXIT
 point_at_update_server "$url" || fail "cannot point the prefix at $url"
 
+# The repository's test key signs the trees; the program of this build trusts it.
+test_key="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/keys/update-test.key"
+
 # A database source of version N with LINES signature lines; version N+1 has N's lines and more.
 source_text() {
   local number=$1 lines=$2 i
@@ -46,7 +49,8 @@ publish() {
   for v in "$@"; do args+=("$(windows_path "$work/v$v.txt")"); done
   bash "$server" clear "$server_folder" >/dev/null
   rm -rf "$www" && mkdir -p "$www"
-  "$wine" "$db" publish "${args[@]}" "$(windows_path "$www")" >"$work/publish.out" 2>&1 ||
+  "$wine" "$db" publish --key "$(windows_path "$test_key")" "${args[@]}" "$(windows_path "$www")" \
+    >"$work/publish.out" 2>&1 ||
     fail "sentrel-db publish $*: $(cat "$work/publish.out")"
 }
 # install V: files.dat of that version in the program folder, as delivered.
