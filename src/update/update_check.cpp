@@ -202,6 +202,7 @@ void UpdateCheck::ProcessList(const std::string& fileName, uint64_t size) {
   }
   const UpdatePlan plan = PlanUpdate(*list, context_.Database().ReadDatabaseDate(), kProgramVersionString);
   context_.uploadOfferFlag = plan.uploadOffer;
+  context_.uploadServer = baseUrl_;
   context_.updateResultCode = UpdateResult::kCurrent;
   context_.upgradeDeclined = false;
   SetOutcome(UpdateOutcomeKind::kCurrent);

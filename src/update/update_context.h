@@ -29,6 +29,8 @@ class UpdateContext : public ScanContext {
   bool partialMode = false;
   int64_t currentPartialNumber = 0;
   int64_t lastPartialNumber = 0;
+  // The server whose list set the upload offer flag: the log goes there and nowhere else.
+  std::string uploadServer;
   // The program version the last list offered, for the upgrade's signature check.
   std::string offeredProgramVersion;
   // What the last check came to; the console reports it, the window has shown it already.
