@@ -14,13 +14,16 @@ set(sodium "${SENTREL_SODIUM_SOURCE}/src/libsodium")
 if(NOT EXISTS "${sodium}/include/sodium.h")
   message(FATAL_ERROR "SENTREL_SODIUM_SOURCE must name the unpacked libsodium source (run scripts/fetch-sodium.sh)")
 endif()
-# The version header is made by libsodium's configure; these builds make it here.
+# The version header is made by libsodium's configure, beside the headers it includes;
+# these builds make it there, in the unpacked source.
 file(READ "${sodium}/include/sodium/version.h.in" version_header)
 string(REPLACE "@VERSION@" "1.0.18" version_header "${version_header}")
 string(REPLACE "@SODIUM_LIBRARY_VERSION_MAJOR@" "10" version_header "${version_header}")
 string(REPLACE "@SODIUM_LIBRARY_VERSION_MINOR@" "3" version_header "${version_header}")
 string(REPLACE "@SODIUM_LIBRARY_MINIMAL_DEF@" "" version_header "${version_header}")
-file(WRITE "${PROJECT_BINARY_DIR}/sodium_include/sodium/version.h" "${version_header}")
+if(NOT EXISTS "${sodium}/include/sodium/version.h")
+  file(WRITE "${sodium}/include/sodium/version.h" "${version_header}")
+endif()
 add_library(sentrel_sodium STATIC
   ${sodium}/crypto_sign/ed25519/ref10/open.c
   ${sodium}/crypto_sign/ed25519/ref10/sign.c
@@ -32,11 +35,11 @@ add_library(sentrel_sodium STATIC
   ${sodium}/crypto_generichash/blake2b/ref/generichash_blake2b.c
   ${sodium}/crypto_verify/sodium/verify.c
   ${sodium}/sodium/utils.c
-  ${sodium}/sodium/core.c
+  ${CMAKE_CURRENT_LIST_DIR}/sodium_misuse.c
   ${sodium}/sodium/runtime.c
   ${sodium}/randombytes/randombytes.c
   ${sodium}/randombytes/sysrandom/randombytes_sysrandom.c)
-target_include_directories(sentrel_sodium SYSTEM PUBLIC "${PROJECT_BINARY_DIR}/sodium_include" "${sodium}/include")
+target_include_directories(sentrel_sodium SYSTEM PUBLIC "${sodium}/include")
 target_include_directories(sentrel_sodium PRIVATE "${sodium}/include/sodium")
 target_compile_definitions(sentrel_sodium PUBLIC SODIUM_STATIC PRIVATE CONFIGURED=1 NATIVE_LITTLE_ENDIAN=1
                                                                      $<$<EQUAL:${CMAKE_SIZEOF_VOID_P},8>:HAVE_TI_MODE=1>)

@@ -186,7 +186,7 @@ int UpdateCommand(Platform& platform, std::span<const std::string> args, std::os
   }
   const std::string after = context.Database().ReadDatabaseDate();
   Outcome outcome = FromUpdate(context.lastOutcome, server);
-  if (context.lastOutcome.kind == UpdateOutcomeKind::kFailed && !outcome.error.empty())
+  if (context.lastOutcome.kind == UpdateOutcomeKind::kFailed && outcome.error.starts_with("cannot update the database"))
     outcome.error += "; the database is at \"" + after + "\"";
   WriteOutcome(out, json, outcome, server, after, std::nullopt);
   return Finish(outcome, json, err);

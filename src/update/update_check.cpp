@@ -456,7 +456,7 @@ void UpdateCheck::FileDownloadError() {
 // again.
 void UpdateCheck::ReportDatabaseFailure(UpdateOutcomeKind kind, std::string why) {
   fileDownloadGood_ = false;
-  SetOutcome(kind, std::move(why));
+  SetOutcome(kind, "cannot update the database: " + why);
   view_.SetDateLabel(context_.Message(MessageId::kCannotUpdateDatabase));
   view_.EnableMainWindow(false);
   context_.GetPrompter().Show(

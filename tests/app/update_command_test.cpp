@@ -160,7 +160,7 @@ TEST_F(UpdateCommandTest, OutcomeNeverDependsOnTheTextsAndARefusalIsNeverCurrent
         // The list without its line 6 offers the whole database only.
         std::string list = tree["updr2/list.htm"];
         list = list.substr(0, list.rfind("\r\n", list.size() - 3) + 2) + "\r\n";
-        machine_.Web().Serve(std::string(test_support::kTestServer) + "/updr2/list.htm", list);
+        test_support::ServeSignedList(machine_.Web(), test_support::kTestServer, list);
       }
       if (!c.wholeDatabase.empty()) {
         machine_.Web().Serve(std::string(test_support::kTestServer) + "/updr2/files2.htm", c.wholeDatabase);
