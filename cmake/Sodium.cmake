@@ -35,10 +35,8 @@ add_library(sentrel_sodium STATIC
   ${sodium}/crypto_generichash/blake2b/ref/generichash_blake2b.c
   ${sodium}/crypto_verify/sodium/verify.c
   ${sodium}/sodium/utils.c
-  ${CMAKE_CURRENT_LIST_DIR}/sodium_misuse.c
   ${sodium}/sodium/runtime.c
-  ${sodium}/randombytes/randombytes.c
-  ${sodium}/randombytes/sysrandom/randombytes_sysrandom.c)
+  ${CMAKE_CURRENT_LIST_DIR}/sodium_shim.c)
 target_include_directories(sentrel_sodium SYSTEM PUBLIC "${sodium}/include")
 target_include_directories(sentrel_sodium PRIVATE "${sodium}/include/sodium")
 target_compile_definitions(sentrel_sodium PUBLIC SODIUM_STATIC PRIVATE CONFIGURED=1 NATIVE_LITTLE_ENDIAN=1
