@@ -1,6 +1,7 @@
 #include "scan/quick_scan.h"
 
 #include "core/prompter.h"
+#include "core/report_log.h"
 #include "core/text.h"
 #include "db/name_range.h"
 #include "db/signature_reader.h"
@@ -36,7 +37,8 @@ class QuickScan {
         folders_(app.GetPlatform()),
         listings_(files_),
         processes_(app.GetPlatform(), listings_, options.terminateProcesses),
-        reportMode_(app.reportInProgress) {}
+        reportLog_(options.reportLog),
+        reportMode_(options.reportLog != nullptr) {}
 
   QuickScanOutcome Run() {
     Start();
@@ -243,15 +245,15 @@ class QuickScan {
   }
 
   void WriteReportLine(const std::string& line) {
-    if (!reportMode_ || app_.reportLog == nullptr) return;
+    if (reportLog_ == nullptr) return;
     if (!headerWritten_) {
-      app_.reportLog->WriteLine("");
-      app_.reportLog->WriteLine(Message(MessageId::kReportHeading1));
-      app_.reportLog->WriteLine(Message(MessageId::kReportHeading2));
-      app_.reportLog->WriteLine(Message(MessageId::kReportHeading3));
+      reportLog_->WriteLine("");
+      reportLog_->WriteLine(Message(MessageId::kReportHeading1));
+      reportLog_->WriteLine(Message(MessageId::kReportHeading2));
+      reportLog_->WriteLine(Message(MessageId::kReportHeading3));
       headerWritten_ = true;
     }
-    app_.reportLog->WriteLine(line);
+    reportLog_->WriteLine(line);
   }
 
   MessageAnswer ShowBox(MessageRequest request) {
@@ -308,6 +310,7 @@ class QuickScan {
   // what saves a question per line.
   FolderListings listings_;
   RunningProcessFinder processes_;
+  ReportLog* const reportLog_;
   const bool reportMode_;
   std::optional<ResolvedIndex> index_;
   LocalTime lineTime_;
