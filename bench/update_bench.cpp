@@ -4,8 +4,8 @@
 // - chain: a partial chain of 100 pieces of 1,000 lines each onto a database of 10 MiB of text,
 //   served by the simulated network, from the list's arrival to files.dat written, against
 //   unscrambling the same pieces, appending them to the text and one save. Target: at most 1.5 x.
-// - full: the test-load and atomic replace of a downloaded 10 MiB database (what the download's
-//   done event does) against loading the same file alone. Target: at most 1.3 x.
+// - full: the signature check, test-load and atomic replace of a downloaded 10 MiB database (what
+//   the download's done event does) against loading the same file alone. Target: at most 1.3 x.
 // - memory: the peak resident memory during the chain above the process before the database was
 //   loaded, against the text the chain ends with. Target: at most 2 x.
 // Exits with 1 when a ratio misses its target.
@@ -17,13 +17,16 @@
 #include "db/signature_database.h"
 #include "platform/sim/sim_machine.h"
 #include "update/update_check.h"
+#include "update/update_signature.h"
 
 #include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +47,23 @@ std::string DateLine(int number) {
   std::string line = "Bench database 2026-12, Upd " + std::to_string(number);
   line.resize(sentrel::kHeaderLineLength, ' ');
   return line;
+}
+
+// Every file is served signed with the repository's test key, as the update takes no other.
+const sentrel::minisign::SecretKey& TestKey() {
+  static const sentrel::minisign::SecretKey key = [] {
+    std::ifstream file(SENTREL_TEST_KEY_FILE, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return *sentrel::minisign::ParseSecretKey(text);
+  }();
+  return key;
+}
+
+void ServeSigned(sentrel::sim::SimMachine& machine, const std::string& url, const std::string& bytes,
+                 const std::string& comment) {
+  machine.Web().Serve(url, bytes);
+  machine.Web().Serve(url + std::string(sentrel::kSignatureSuffix),
+                      sentrel::minisign::Sign(TestKey(), bytes, comment, "bench"));
 }
 
 std::string SignatureLine(int n) {
@@ -92,16 +112,19 @@ struct Bench {
 
   Bench() {
     auto key =
-        machine.GetRegistry().OpenKey(sentrel::RegistryRoot::CurrentUser, std::string(sentrel::kUpdateOptionsKey),
+        machine.GetRegistry().OpenKey(sentrel::RegistryRoot::LocalMachine, std::string(sentrel::kUpdateOptionsKey),
                                       sentrel::KeyOpenMode::CreateIfMissing);
     key->WriteString(std::string(sentrel::kUpdateServerValue), kServer);
     for (int i = 1; i <= kPieces; ++i) {
-      machine.Web().Serve(std::string(kServer) + "/updr2/upd/" + std::to_string(kFirstNumber + i) + ".htm",
-                          Pieces()[static_cast<size_t>(i - 1)]);
+      ServeSigned(machine, std::string(kServer) + "/updr2/upd/" + std::to_string(kFirstNumber + i) + ".htm",
+                  Pieces()[static_cast<size_t>(i - 1)], sentrel::PartialSignatureComment(kFirstNumber + i));
     }
-    machine.Web().Serve(std::string(kServer) + "/updr2/list.htm",
-                        "Sentrel Pro\r\n" + DateLine(kFirstNumber + kPieces) + "\r\n" +
-                            std::string(sentrel::kProgramVersionString) + "\r\n\r\n0\r\n1\r\n");
+    const std::string list = "Sentrel Pro\r\n" + DateLine(kFirstNumber + kPieces) + "\r\n" +
+                             std::string(sentrel::kProgramVersionString) + "\r\n\r\n0\r\n1\r\n";
+    ServeSigned(machine, std::string(kServer) + "/updr2/list.htm", list,
+                sentrel::ListSignatureComment(sentrel::ParseUpdateList(list)));
+    ServeSigned(machine, std::string(kServer) + "/updr2/files2.htm", packed,
+                sentrel::DatabaseSignatureComment(DateLine(kFirstNumber)));
   }
 
   // files.dat as delivered, loaded.
@@ -175,6 +198,10 @@ int main() {
     bench.machine.Files().PutFile(download, bench.packed);
     sentrel::UpdateCheck check(bench.context, bench.view);
     bench.context.partialMode = false;
+    // As the list's arrival sets them: the download's address (its signature is fetched
+    // beside it) and the database it must be.
+    check.FileDownload().url = std::string(kServer) + "/updr2/files2.htm";
+    check.ExpectDatabase(DateLine(kFirstNumber));
     full = std::min(full, Seconds([&] { check.FileDownloadDone(download, bench.packed.size()); }));
     if (bench.machine.Files().FileLength(download) || bench.context.Database().Text() != BaseText()) {
       std::fprintf(stderr, "the full download was not taken\n");

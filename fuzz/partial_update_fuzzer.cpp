@@ -2,7 +2,8 @@
 // whole piece with the number asked for, and its merge onto a small database, as the
 // database download's done event takes it. A piece that is not taken leaves the database
 // as it was; one that is taken keeps every line the database had, and the text stays a
-// whole database. Memory and disk are the same database afterwards.
+// whole database. Memory and disk are the same database afterwards. The piece is served
+// signed, so the input gets past the signature.
 //
 // The first byte chooses how the rest is taken. Bit 0 set: as the piece's text before
 // scrambling, so the fuzzer reaches the test and the merge directly; clear: as the file's
@@ -29,8 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   context.partialMode = true;
   context.currentPartialNumber = 42;
   context.lastPartialNumber = (data[0] & 2) ? 42 : 43;
+  const std::string pieceUrl = "http://fuzz.test/updr2/upd/42.htm";
+  fuzz_support::ServeSignature(m.machine, pieceUrl, piece, sentrel::PartialSignatureComment(42));
   {
     sentrel::UpdateCheck check(context, view);
+    check.FileDownload().url = pieceUrl;
     check.FileDownloadDone(piecePath, piece.size());
   }
 

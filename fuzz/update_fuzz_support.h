@@ -9,9 +9,12 @@
 #include "platform/sim/sim_machine.h"
 #include "update/update_check.h"
 #include "update/update_context.h"
+#include "update/update_signature.h"
 #include "update/update_view.h"
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace fuzz_support {
@@ -55,7 +58,7 @@ struct UpdateMachine {
 
   UpdateMachine() {
     auto key =
-        machine.GetRegistry().OpenKey(sentrel::RegistryRoot::CurrentUser, std::string(sentrel::kUpdateOptionsKey),
+        machine.GetRegistry().OpenKey(sentrel::RegistryRoot::LocalMachine, std::string(sentrel::kUpdateOptionsKey),
                                       sentrel::KeyOpenMode::CreateIfMissing);
     key->WriteString(std::string(sentrel::kUpdateServerValue), "http://fuzz.test");
   }
@@ -73,6 +76,26 @@ struct UpdateMachine {
     return onDisk.Text() == context.Database().Text();
   }
 };
+
+// The repository's test key, which a build without the release key trusts: the targets
+// sign what they serve, so an input reaches what lies behind the signature check.
+inline const sentrel::minisign::SecretKey& TestKey() {
+  static const sentrel::minisign::SecretKey key = [] {
+    std::ifstream file(SENTREL_TEST_KEY_FILE, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto parsed = sentrel::minisign::ParseSecretKey(text);
+    if (!parsed) __builtin_trap();
+    return *parsed;
+  }();
+  return key;
+}
+
+// Serves the signature of the bytes beside the url.
+inline void ServeSignature(sentrel::sim::SimMachine& machine, const std::string& url, const std::string& bytes,
+                           const std::string& comment) {
+  machine.Web().Serve(url + std::string(sentrel::kSignatureSuffix),
+                      sentrel::minisign::Sign(TestKey(), bytes, comment, "fuzz"));
+}
 
 // One machine for the whole run.
 inline UpdateMachine& SharedMachine() {

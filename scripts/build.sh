@@ -38,9 +38,10 @@ for request in "${builds[@]}"; do
     bench) configure_and_build bench -DCMAKE_BUILD_TYPE=Release -DSENTREL_BENCH=ON ;;
     win64|win32)
       bz2=$("$here/scripts/fetch-bzip2.sh")
+      sodium=$("$here/scripts/fetch-sodium.sh")
       arch=x86_64; [ "$build" = win32 ] && arch=i686
       configure_and_build "$build" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mingw-$arch.cmake" -DSENTREL_BZIP2_SOURCE="$bz2" ;;
+        -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mingw-$arch.cmake" -DSENTREL_BZIP2_SOURCE="$bz2" -DSENTREL_SODIUM_SOURCE="$sodium" ;;
     *) echo "build.sh: unknown build '$build'" >&2; exit 2 ;;
   esac
 done

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates dpkg-dev
-  libbz2-dev bzip2 libssl-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libbz2-dev bzip2 libsodium-dev minisign libssl-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine64 fonts-wine xvfb xauth x11-apps imagemagick strace

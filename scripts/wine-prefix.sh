@@ -42,9 +42,10 @@ read_prefix_folders_once() {
   if [ -z "$host_startup" ]; then missing_folder=Startup; return 1; fi
 }
 
-# The string value under the program's Options key that names the update server.
+# The string value under the program's Options key in HKLM (only administrators write there) that
+# names the update server.
 point_at_update_server() {
-  local key='HKCU\Software\Valdane Solutions\Sentrel Pro\Options'
+  local key='HKLM\Software\Valdane Solutions\Sentrel Pro\Options'
   if [ -z "${1:-}" ]; then
     "$wine" reg delete "$key" /v UpdateServer /f >/dev/null 2>&1
     return 0

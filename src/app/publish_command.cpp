@@ -27,6 +27,7 @@ int Fail(std::ostream& err, const std::string& what, const std::string& message)
 int PublishCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> sourcePaths;
   std::optional<std::string> programPath;
+  std::optional<std::string> keyPath;
   PublishOptions options;
   options.programVersion = std::string(kProgramVersionString);
   for (size_t i = 0; i < args.size(); ++i) {
@@ -34,6 +35,8 @@ int PublishCommand(std::span<const std::string> args, std::ostream& out, std::os
       options.uploadOffer = true;
     } else if (args[i] == "--program" && i + 1 < args.size()) {
       programPath = args[++i];
+    } else if (args[i] == "--key" && i + 1 < args.size()) {
+      keyPath = args[++i];
     } else if (args[i] == "--program-version" && i + 1 < args.size()) {
       options.programVersion = args[++i];
     } else if (args[i].starts_with("--")) {
@@ -46,6 +49,15 @@ int PublishCommand(std::span<const std::string> args, std::ostream& out, std::os
   if (sourcePaths.size() < 2) return exit_code::kUsage;
   const std::string folder = sourcePaths.back();
   sourcePaths.pop_back();
+
+  // The program takes no unsigned file, so a tree without signatures serves nobody.
+  if (!keyPath)
+    return Fail(err, "publish", "--key <minisign secret key> is needed: the program takes no unsigned file");
+  std::optional<std::string> keyText = ReadHostFile(*keyPath);
+  if (!keyText) return Fail(err, *keyPath, "cannot read the file");
+  std::string keyError;
+  options.key = minisign::ParseSecretKey(*keyText, &keyError);
+  if (!options.key) return Fail(err, *keyPath, keyError);
 
   std::vector<PublishSource> sources;
   for (const std::string& path : sourcePaths) {

@@ -12,6 +12,7 @@
 #include "core/version.h"
 #include "platform/console_interrupt.h"
 #include "platform/win32/win32_platform.h"
+#include "update/update_signature.h"
 
 #include <io.h>
 
@@ -27,7 +28,7 @@ namespace exit_code = sentrel::exit_code;
 
 int PrintVersion(std::span<const std::string> args, std::ostream& out, std::ostream&) {
   if (!args.empty()) return exit_code::kUsage;
-  out << "sentrel-cli " << sentrel::kToolVersion << '\n';
+  out << "sentrel-cli " << sentrel::kToolVersion << ", " << sentrel::UpdateKeyNote() << '\n';
   return exit_code::kOk;
 }
 

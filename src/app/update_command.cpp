@@ -4,6 +4,7 @@
 #include "core/json_text.h"
 #include "db/signature_database.h"
 #include "update/update_check.h"
+#include "update/update_signature.h"
 
 #include <chrono>
 
@@ -11,29 +12,17 @@ namespace sentrel {
 namespace {
 
 // Answers the check's questions as the console's user asked by running the command: the
-// database is updated, the program is not (it cannot replace itself from a console).
+// database is updated, the program is not (it cannot replace itself from a console). The
+// question is known by its message, never by its text, which a language file changes.
 class ConsolePrompter : public Prompter {
  public:
-  explicit ConsolePrompter(const std::string& upgradeQuestion) : upgradeQuestion_(upgradeQuestion) {}
   MessageAnswer Show(const MessageRequest& request) override {
-    texts.push_back(request.text);
     if (request.buttons == MessageButtons::kOk) return MessageAnswer::kOk;
-    if (request.text.starts_with(upgradeQuestion_)) return MessageAnswer::kNo;
-    return MessageAnswer::kYes;
+    if (request.message == MessageId::kDatabaseOutOfDate) return MessageAnswer::kYes;
+    // Any other question (the program upgrade among them) is declined.
+    return MessageAnswer::kNo;
   }
   std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
-
-  bool Showed(const std::string& prefix) const {
-    for (const std::string& text : texts) {
-      if (!prefix.empty() && text.starts_with(prefix)) return true;
-    }
-    return false;
-  }
-
-  std::vector<std::string> texts;
-
- private:
-  std::string upgradeQuestion_;
 };
 
 class ConsoleView : public UpdateView {
@@ -98,37 +87,67 @@ int Finish(const Outcome& outcome, bool json, std::ostream& err) {
   return exit_code::kReportedError;
 }
 
+// The console's rendering of what the update came to; the database date is the one after.
+Outcome FromUpdate(const UpdateOutcome& outcome, const std::string& server) {
+  switch (outcome.kind) {
+    case UpdateOutcomeKind::kCurrent:
+      return {"current", "", exit_code::kOk};
+    case UpdateOutcomeKind::kUpdated:
+      return {"updated", "", exit_code::kOk};
+    case UpdateOutcomeKind::kAvailable:
+      return {"available", "", exit_code::kOk};
+    case UpdateOutcomeKind::kNewerProgram:
+      return {"newer-program", "", exit_code::kFound};
+    case UpdateOutcomeKind::kRefused:
+    case UpdateOutcomeKind::kFailed:
+      return {"error", outcome.why, exit_code::kError};
+    case UpdateOutcomeKind::kNone:
+      break;
+  }
+  return {"error", "cannot fetch the update list from " + server, exit_code::kError};
+}
+
+// What the list offers, decided as the update decides it, without changing anything: the
+// list is read into memory, nothing is written into the program folder.
 int CheckOnly(Platform& platform, UpdateContext& context, bool json, std::ostream& out, std::ostream& err) {
   const std::string server = UpdateBaseUrl(platform);
-  const std::string listFile = platform.GetFileSystem().ProgramFolder() + "list.htm";
-  HttpGet get(context);
-  get.url = server + "/updr2/list.htm";
-  get.fileName = listFile;
-  get.waitThread = true;
-  bool received = false;
-  uint64_t size = 0;
-  get.onDone = [&](const std::string&, uint64_t announced) {
-    received = true;
-    size = announced;
-  };
-  get.Start();
+  DownloadOptions options;
+  options.maxLength = kMaxListLength;
+  options.idleTimeout = kDownloadIdleTimeout;
+  const std::string listUrl = server + "/updr2/list.htm";
+  std::optional<std::string> text = platform.GetNetwork().Fetch(listUrl, options);
   std::optional<UpdateList> list;
-  if (received && size > 0) list = ReadUpdateList(platform.GetFileSystem(), listFile);
-  platform.GetFileSystem().DeleteFile(listFile);
+  if (text && !text->empty()) list = ParseUpdateList(*text);
   const std::string databaseDate = context.Database().ReadDatabaseDate();
   Outcome outcome;
+  std::string refusal;
+  if (list && list->product == kUpdateListProduct) {
+    options.maxLength = kMaxSignatureLength;
+    const std::optional<std::string> signature =
+        platform.GetNetwork().Fetch(listUrl + std::string(kSignatureSuffix), options);
+    refusal = signature ? CheckUpdateSignature(*text, *signature, ListSignatureComment(*list), "update list")
+                        : "the update list " + listUrl + " comes without a signature";
+  }
   if (!list || list->product != kUpdateListProduct) {
     outcome = {
         "error",
-        received ? "the update list from " + server + " is not usable" : "cannot fetch the update list from " + server,
+        text ? "the update list from " + server + " is not usable" : "cannot fetch the update list from " + server,
         exit_code::kError};
     list.reset();
-  } else if (list->programVersion != kProgramVersionString) {
-    outcome = {"newer-program", "", exit_code::kFound};
-  } else if (list->databaseDate != databaseDate) {
-    outcome = {"available", "", exit_code::kOk};
+  } else if (!refusal.empty()) {
+    outcome = {"error", refusal, exit_code::kError};
+    list.reset();
   } else {
-    outcome = {"current", "", exit_code::kOk};
+    const UpdatePlan plan = PlanUpdate(*list, databaseDate, kProgramVersionString);
+    if (plan.newerProgram) {
+      outcome = {"newer-program", "", exit_code::kFound};
+    } else if (plan.database == DatabaseStep::kPartialChain || plan.database == DatabaseStep::kWholeDatabase) {
+      outcome = {"available", "", exit_code::kOk};
+    } else if (!plan.refusal.empty()) {
+      outcome = {"error", plan.refusal, exit_code::kError};
+    } else {
+      outcome = {"current", "", exit_code::kOk};
+    }
   }
   WriteOutcome(out, json, outcome, server, databaseDate, list);
   return Finish(outcome, json, err);
@@ -137,7 +156,7 @@ int CheckOnly(Platform& platform, UpdateContext& context, bool json, std::ostrea
 }  // namespace
 
 int UpdateCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err,
-                  bool progressToTerminal) {
+                  bool progressToTerminal, const MessageTable* messages) {
   bool json = false;
   bool checkOnly = false;
   for (const std::string& arg : args) {
@@ -150,8 +169,9 @@ int UpdateCommand(Platform& platform, std::span<const std::string> args, std::os
     }
   }
   FileSystem& files = platform.GetFileSystem();
-  ConsolePrompter prompter(MessageTable::BuiltIn(MessageId::kVersionOutOfDate));
+  ConsolePrompter prompter;
   UpdateContext context(platform, prompter);
+  if (messages != nullptr) context.Messages() = *messages;
   // Without a database the check offers the whole one.
   context.Database().Load(files, DatabasePath(files));
   if (checkOnly) return CheckOnly(platform, context, json, out, err);
@@ -165,33 +185,9 @@ int UpdateCommand(Platform& platform, std::span<const std::string> args, std::os
     context.WaitForPosted(std::chrono::milliseconds(50));
   }
   const std::string after = context.Database().ReadDatabaseDate();
-  const bool updated = prompter.Showed(context.Message(MessageId::kDatabaseUpdatedLast));
-  const bool failed = prompter.Showed(context.Message(MessageId::kCannotUpdateCheckConnection));
-  Outcome outcome;
-  switch (context.updateResultCode) {
-    case UpdateResult::kNone:
-      outcome = {"error", "cannot fetch the update list from " + server, exit_code::kError};
-      break;
-    case UpdateResult::kUnusable:
-      outcome = {"error", "the update list from " + server + " is not usable", exit_code::kError};
-      break;
-    case UpdateResult::kCurrent:
-      outcome = {"current", "", exit_code::kOk};
-      break;
-    case UpdateResult::kNewer:
-      if (context.upgradeDeclined) {
-        outcome = {"newer-program", "", exit_code::kFound};
-      } else if (failed) {
-        outcome = {"error", "cannot update the database from " + server + "; it is at \"" + after + "\"",
-                   exit_code::kError};
-      } else if (updated) {
-        outcome = {"updated", "", exit_code::kOk};
-      } else {
-        // The server names a database older than this one: nothing to apply.
-        outcome = {"current", "", exit_code::kOk};
-      }
-      break;
-  }
+  Outcome outcome = FromUpdate(context.lastOutcome, server);
+  if (context.lastOutcome.kind == UpdateOutcomeKind::kFailed && outcome.error.starts_with("cannot update the database"))
+    outcome.error += "; the database is at \"" + after + "\"";
   WriteOutcome(out, json, outcome, server, after, std::nullopt);
   return Finish(outcome, json, err);
 }

@@ -4,6 +4,7 @@
 // (the console does not install it), 2 on an error, with one line saying what failed.
 #pragma once
 
+#include "core/message_table.h"
 #include "platform/platform.h"
 
 #include <ostream>
@@ -13,8 +14,10 @@
 namespace sentrel {
 
 // update [--check] [--json]: --check only says what the update list names and changes
-// nothing. With progressToTerminal the download's progress goes to err as it comes.
+// nothing. With progressToTerminal the download's progress goes to err as it comes. The
+// check speaks the messages given (a language's), the built-in ones when none; what it
+// came to never depends on their texts.
 int UpdateCommand(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err,
-                  bool progressToTerminal = false);
+                  bool progressToTerminal = false, const MessageTable* messages = nullptr);
 
 }  // namespace sentrel

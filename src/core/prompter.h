@@ -3,6 +3,8 @@
 // common dialogs), a test answers it from a script.
 #pragma once
 
+#include "core/message_id.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,9 @@ struct MessageRequest {
   // Nothing: a box without owner.
   const Form* owner = nullptr;
   MessageKind kind = MessageKind::kMessageBox;
+  // The message of the table the text opens with, for a prompter that answers without
+  // reading texts (which a language file changes); nothing for a text of no message.
+  std::optional<MessageId> message{};
 };
 
 MessageRequest PlainMessage(std::string text, std::string applicationTitle);

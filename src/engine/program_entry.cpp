@@ -34,12 +34,15 @@ StartKind BeginStart(FileSystem& files) {
 }
 
 // The image is read once and kept, so the copy does not depend on the file staying
-// readable between attempts.
+// readable between attempts. The program it replaces is kept beside it as ".bak" (a
+// version that does not start can be put back by hand), and the new one takes its name
+// in one step: a failure half-way leaves the old program whole, never a cut one.
 bool OwnImage::CopyTo(const std::string& path) {
   if (!bytes_) bytes_ = files_.ReadFile(files_.ProgramPath());
   if (!bytes_) return false;
   files_.SetCurrentFolder(files_.ProgramFolder());
-  return files_.WriteFile(path, *bytes_);
+  if (!backedUp_) backedUp_ = !files_.FileLength(path) || files_.CopyFile(path, path + ".bak", false);
+  return files_.ReplaceFileAtomically(path, *bytes_);
 }
 
 // While the old version is still ending, its executable is locked and the copy fails;

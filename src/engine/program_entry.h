@@ -32,6 +32,7 @@ class OwnImage {
  private:
   FileSystem& files_;
   std::optional<std::string> bytes_;
+  bool backedUp_ = false;
 };
 
 struct HandoffTiming {

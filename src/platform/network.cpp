@@ -1,6 +1,21 @@
 #include "platform/network.h"
 
+#include <chrono>
+
 namespace sentrel {
+namespace {
+
+// Whether a transfer that began at `start` and has `received` bytes is still within its
+// deadline and rate.
+bool WithinTime(std::chrono::steady_clock::time_point start, uint64_t received, const DownloadOptions& options) {
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  if (elapsed > options.deadline) return false;
+  if (elapsed < options.rateGrace || options.minimumRate == 0) return true;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
+  return received / static_cast<uint64_t>(seconds > 0 ? seconds : 1) >= options.minimumRate;
+}
+
+}  // namespace
 
 // The body goes straight into a file beside the target, so a large download needs no
 // memory of its size, and the target only ever holds a whole body: the new file is
@@ -11,8 +26,13 @@ DownloadResult Network::Download(const std::string& url, const std::string& file
   const std::string scratch = filePath + ".part";
   std::unique_ptr<FileWriter> writer;
   bool failed = false;
+  const auto start = std::chrono::steady_clock::now();
   const bool ended = Receive(url, options.idleTimeout, [&](std::string_view piece, uint64_t announced) {
     result.announced = announced;
+    if (!WithinTime(start, result.received + piece.size(), options)) {
+      failed = true;
+      return false;
+    }
     // A size the program would never accept is refused before a byte is written.
     if (announced > options.maxLength || (announced == 0 && options.requireLength)) {
       failed = true;
@@ -55,6 +75,26 @@ DownloadResult Network::Download(const std::string& url, const std::string& file
   }
   result.complete = whole;
   return result;
+}
+
+std::optional<std::string> Network::Fetch(const std::string& url, const DownloadOptions& options) {
+  std::string body;
+  uint64_t announcedLength = 0;
+  bool failed = false;
+  const auto start = std::chrono::steady_clock::now();
+  const bool ended = Receive(url, options.idleTimeout, [&](std::string_view piece, uint64_t announced) {
+    announcedLength = announced;
+    if (announced > options.maxLength || (announced == 0 && options.requireLength) ||
+        body.size() + piece.size() > options.maxLength || (announced > 0 && body.size() + piece.size() > announced) ||
+        !WithinTime(start, body.size() + piece.size(), options)) {
+      failed = true;
+      return false;
+    }
+    body.append(piece);
+    return true;
+  });
+  if (!ended || failed || (announcedLength > 0 && body.size() != announcedLength)) return std::nullopt;
+  return body;
 }
 
 std::string MultipartFormBody(const std::vector<FormField>& fields, const std::string& boundary) {

@@ -29,6 +29,12 @@ struct DownloadOptions {
   bool requireLength = false;
   // A server that sends nothing for this long ends the transfer as failed.
   std::chrono::milliseconds idleTimeout{30000};
+  // The whole transfer ends as failed when it takes longer than this, or when after
+  // rateGrace it has come slower than minimumRate bytes a second on average: a server that
+  // sends a byte now and then, just within the idle timeout, cannot hold the update forever.
+  std::chrono::milliseconds deadline{std::chrono::minutes(30)};
+  std::chrono::milliseconds rateGrace{std::chrono::seconds(60)};
+  uint64_t minimumRate = 512;
   // Whether the file is pushed onto the disk before it takes the target's name. Off only for
   // a file that is checked whenever it is read and fetched again when lost.
   bool flush = true;
@@ -71,6 +77,10 @@ class Network {
   bool Download(const std::string& url, const std::string& filePath, const DownloadProgress& progress) {
     return Download(url, filePath, progress, DownloadOptions{}).complete;
   }
+
+  // GETs the address into memory, with the same checks as Download: the body when it is
+  // whole, nothing otherwise. For small texts (the update list and its signature).
+  std::optional<std::string> Fetch(const std::string& url, const DownloadOptions& options);
 
   // Sends the fields as a multipart form POST with the given boundary (as the content type
   // names it) and returns the response body; nothing when there is no field, when the

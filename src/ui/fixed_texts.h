@@ -90,6 +90,10 @@ inline std::string UnusableRecord(size_t lineNumber, std::string_view sourcePath
 
 // Upgrade dialog (TForm4): the progress text once a transfer ended without the whole file.
 inline constexpr std::string_view kUpgradeTransferFailed = "Transfer failed.";
+// The progress text, and the box, when the downloaded program is not taken or cannot be
+// started; the box names why, and the running program goes on.
+inline constexpr std::string_view kUpgradeRefused = "The new program was not taken.";
+inline constexpr std::string_view kUpgradeNotStarted = "The new program could not be started.";
 
 // Main window (TForm1), the "Update" button: the box when the update server cannot be
 // reached, its lines separated by single carriage returns.

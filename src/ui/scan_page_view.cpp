@@ -23,7 +23,9 @@ bool ValidLine(TForm1& form, int index) { return index >= 0 && index < List1(for
 ScanPageView::ScanPageView(App& app, TForm1& form) : app_(app), form_(form), sources_(app) {}
 
 void ScanPageView::StartLogUpload() {
-  UploadLog(app_, UpdateBaseUrl(app_.GetPlatform()), [this](const std::string& text) { SetStatus(text); });
+  // The log goes to the server whose list offered the upload, whatever is set now.
+  const std::string server = app_.uploadServer.empty() ? UpdateBaseUrl(app_.GetPlatform()) : app_.uploadServer;
+  UploadLog(app_, server, [this](const std::string& text) { SetStatus(text); });
 }
 
 int ScanPageView::AlertLineCount() { return List1(form_).Count(); }

@@ -5,6 +5,7 @@
 #include "ui/button_designs.h"
 #include "ui/controls.h"
 #include "ui/fixed_texts.h"
+#include "update/update_check.h"
 
 namespace sentrel {
 
@@ -71,9 +72,18 @@ void TForm4::Get1Progress(uint64_t total, uint64_t received) {
                                   std::to_string(total) + app_.Message(MessageId::kBytes));
 }
 
-// The program ends here: the started upgrade waits for this one's file to be free.
+// The program ends here: the started upgrade waits for this one's file to be free. A
+// program that is not the one the list offered, signed by the update key, is never
+// started: it runs with this program's rights.
 void TForm4::Get1Done(const std::string& /*fileName*/, uint64_t size) {
   if (size == 0) return;
+  const std::string refusal =
+      CheckProgramDownload(app_.GetPlatform(), get1_.url, UpgradeFile(), app_.offeredProgramVersion);
+  if (!refusal.empty()) {
+    app_.GetPlatform().GetFileSystem().DeleteFile(UpgradeFile());
+    Fail(fixed_text::kUpgradeRefused, refusal);
+    return;
+  }
   Get<Label>("Label2").SetCaption(app_.Message(MessageId::kFinishedEllipsis));
   app_.GetPrompter().Show({.text = app_.Message(MessageId::kProgramUpgraded),
                            .caption = app_.Message(MessageId::kFinishedWord),
@@ -81,8 +91,22 @@ void TForm4::Get1Done(const std::string& /*fileName*/, uint64_t size) {
                            .buttons = MessageButtons::kOk,
                            .topmost = true,
                            .foreground = true});
-  app_.GetPlatform().GetShell().Open(UpgradeFile());
+  if (!app_.GetPlatform().GetShell().Open(UpgradeFile())) {
+    // The running program goes on, as nothing replaced it.
+    Fail(fixed_text::kUpgradeNotStarted, UpgradeFile());
+    return;
+  }
   app_.Terminate(1);
+}
+
+void TForm4::Fail(std::string_view what, const std::string& why) {
+  Get<Label>("Label2").SetCaption(std::string(what));
+  app_.GetPrompter().Show({.text = std::string(what) + "\r" + why,
+                           .caption = app_.Message(MessageId::kErrorCaption),
+                           .icon = MessageIcon::kError,
+                           .buttons = MessageButtons::kOk,
+                           .topmost = true,
+                           .foreground = true});
 }
 
 // The dialog stays up with the bar where it stopped, so the person sees that the

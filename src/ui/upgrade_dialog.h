@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace sentrel {
 
@@ -39,6 +40,8 @@ class TForm4 : public Form {
   // "senxt.exe" in the program folder, whatever the download was given.
   std::string UpgradeFile();
   bool AskAbort();
+  // Says that the upgrade ended without starting a program, and why.
+  void Fail(std::string_view what, const std::string& why);
   void AbortDownload();
 
   App& app_;

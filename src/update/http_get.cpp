@@ -44,6 +44,9 @@ void HttpGet::Start() {
   job.options.maxLength = maxLength;
   job.options.requireLength = binaryData;
   job.options.idleTimeout = idleTimeout;
+  job.options.deadline = deadline;
+  job.options.rateGrace = rateGrace;
+  job.options.minimumRate = minimumRate;
   job.options.flush = flushToDisk;
   {
     std::lock_guard<std::mutex> lock(jobMutex_);

@@ -23,6 +23,8 @@ namespace sentrel {
 // The largest lists and databases, and the largest program, that a download takes: a
 // larger announced size is refused before anything is written.
 inline constexpr uint64_t kMaxDataDownloadLength = uint64_t{64} << 20;
+// An update list is six short lines.
+inline constexpr uint64_t kMaxListLength = uint64_t{64} << 10;
 inline constexpr uint64_t kMaxProgramDownloadLength = uint64_t{256} << 20;
 // A server that sends nothing for this long ends the transfer as failed.
 inline constexpr std::chrono::milliseconds kDownloadIdleTimeout{30000};
@@ -47,6 +49,10 @@ class HttpGet {
   bool useCache = false;
   uint64_t maxLength = kMaxDataDownloadLength;
   std::chrono::milliseconds idleTimeout = kDownloadIdleTimeout;
+  // The whole transfer's limits beside the idle timeout (see DownloadOptions).
+  std::chrono::milliseconds deadline = DownloadOptions{}.deadline;
+  std::chrono::milliseconds rateGrace = DownloadOptions{}.rateGrace;
+  uint64_t minimumRate = DownloadOptions{}.minimumRate;
   // The file is flushed onto the disk before it takes its name (see DownloadOptions::flush).
   bool flushToDisk = true;
 

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "scan/scan_context.h"
+#include "update/update_plan.h"
+
+#include <cstdint>
 
 namespace sentrel {
 
@@ -24,8 +27,14 @@ class UpdateContext : public ScanContext {
   bool upgradeDeclined = false;
   // The running partial chain: whether one runs, the piece being fetched and the last.
   bool partialMode = false;
-  int currentPartialNumber = 0;
-  int lastPartialNumber = 0;
+  int64_t currentPartialNumber = 0;
+  int64_t lastPartialNumber = 0;
+  // The server whose list set the upload offer flag: the log goes there and nowhere else.
+  std::string uploadServer;
+  // The program version the last list offered, for the upgrade's signature check.
+  std::string offeredProgramVersion;
+  // What the last check came to; the console reports it, the window has shown it already.
+  UpdateOutcome lastOutcome;
 };
 
 }  // namespace sentrel

@@ -3,6 +3,7 @@
 #include "db/database_source.h"
 #include "db/scrambler.h"
 #include "update/update_check.h"
+#include "update/update_signature.h"
 
 #include <algorithm>
 
@@ -105,6 +106,26 @@ PublishResult PublishUpdateTree(const std::vector<PublishSource>& sources, const
                             "\r\n" + dateLine + "\r\n" + (options.uploadOffer ? "1" : "0") + "\r\n" +
                             result.lowestPartial + "\r\n";
   if (options.program) files["updr2/senxt.htm"] = *options.program;
+  if (options.key) {
+    std::map<std::string, std::string> signatures;
+    for (const auto& [path, bytes] : files) {
+      std::string comment;
+      if (path == "updr2/list.htm") {
+        comment = ListSignatureComment(ParseUpdateList(bytes));
+      } else if (path == "updr2/files2.htm") {
+        comment = DatabaseSignatureComment(dateLine);
+      } else if (path == "updr2/senxt.htm") {
+        comment = ProgramSignatureComment(options.programVersion);
+      } else {
+        // updr2/upd/N.htm
+        const std::string number = path.substr(10, path.size() - 10 - 4);
+        comment = PartialSignatureComment(std::stoll(number));
+      }
+      signatures[path + std::string(kSignatureSuffix)] =
+          minisign::Sign(*options.key, bytes, comment, "signed by sentrel-db publish");
+    }
+    files.merge(signatures);
+  }
   result.files = std::move(files);
   return result;
 }

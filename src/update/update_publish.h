@@ -2,6 +2,8 @@
 // of database sources, each a later version of the one before.
 #pragma once
 
+#include "crypto/minisign.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +24,9 @@ struct PublishOptions {
   bool uploadOffer = false;
   // The newest program, served as updr2/senxt.htm; nothing to serve none.
   std::optional<std::string> program;
+  // Signs every file of the tree: each gets its ".minisig" beside it, whose trusted
+  // comment binds it to its place. The program takes no file without one.
+  std::optional<minisign::SecretKey> key;
 };
 
 // A step from one source to the next that got no partial update, and why.

@@ -73,13 +73,33 @@ body='[Start]\r\n[Demo.A]:%%%%WinTemp%%%%\\a-dropper-with-a-long-name.exe\r\n[De
 printf "Published database 2026-12, Upd 7\r\n${body}_end\r\n" >"$work/v7.txt"
 printf "Published database 2026-12, Upd 8\r\n$body[Demo.C]:%%%%WinTemp%%%%\\c-dropper-with-a-much-longer-name.exe\r\n_end\r\n" >"$work/v8.txt"
 printf 'MZ program' >"$work/senxt.exe"
-run 0 publish --program "$work/senxt.exe" --upload-offer "$work/v7.txt" "$work/v8.txt" "$work/tree"
+keys="$(dirname "$0")/../../keys"
+run 0 publish --key "$keys/update-test.key" --program "$work/senxt.exe" --upload-offer "$work/v7.txt" "$work/v8.txt" \
+  "$work/tree"
 printf 'Sentrel Pro\r\nPublished database 2026-12, Upd 8\r\nSentrel Pro v7 - SE (Build date: 20.10.2011)\r\nPublished database 2026-12, Upd 8\r\n1\r\n7\r\n' >"$work/list.expected"
 same "$work/list.expected" "$work/tree/updr2/list.htm"
 run 0 unpack "$work/tree/updr2/files2.htm" "$work/files2.txt"; same "$work/v8.txt" "$work/files2.txt"
 same "$work/senxt.exe" "$work/tree/updr2/senxt.htm"
 [ -f "$work/tree/updr2/upd/8.htm" ] || fail "publish wrote no updr2/upd/8.htm"
-run 1 publish "$work/v8.txt" "$work/v7.txt" "$work/tree2"
+# Every file is signed, for its place, in a form the minisign tool checks too.
+for file in list.htm files2.htm senxt.htm upd/8.htm; do
+  [ -s "$work/tree/updr2/$file.minisig" ] || fail "publish did not sign updr2/$file"
+done
+grep -qxF "trusted comment: Sentrel Pro update list; database: Published database 2026-12, Upd 8; program: Sentrel Pro v7 - SE (Build date: 20.10.2011)" \
+  "$work/tree/updr2/list.htm.minisig" || fail "the list's trusted comment: $(cat "$work/tree/updr2/list.htm.minisig")"
+if command -v minisign >/dev/null; then
+  for file in list.htm files2.htm senxt.htm upd/8.htm; do
+    minisign -Vm "$work/tree/updr2/$file" -p "$keys/update-test.pub" >/dev/null 2>&1 ||
+      fail "minisign does not verify updr2/$file"
+  done
+fi
+# Without a key nothing is published: the program takes no unsigned file.
+run 1 publish "$work/v7.txt" "$work/v8.txt" "$work/tree-unsigned"
+grep -qF -- "--key" "$work/err" || fail "publish without a key: $(cat "$work/err")"
+[ ! -e "$work/tree-unsigned" ] || fail "publish without a key made its folder"
+run 1 publish --key "$keys/update-test.pub" "$work/v7.txt" "$work/v8.txt" "$work/tree-badkey"
+[ ! -e "$work/tree-badkey" ] || fail "publish with a public key for a secret one made its folder"
+run 1 publish --key "$keys/update-test.key" "$work/v8.txt" "$work/v7.txt" "$work/tree2"
 [ "$(wc -l <"$work/err")" -eq 1 ] && grep -qF "$work/v7.txt: its date line's \", Upd \" number 7 is not above" "$work/err" ||
   fail "publish of falling numbers: $(cat "$work/err")"
 [ ! -e "$work/tree2" ] || fail "a refused publish made its folder"
@@ -101,7 +121,7 @@ grep -qF "from message 179 on the program reads \"_end\"" "$work/err" || fail "s
 # A step whose piece would be too small to send is named with the reason, and no empty
 # list of partial updates is printed.
 printf "Published database 2026-12, Upd 8\r\n$body[Demo.C]:x\r\n_end\r\n" >"$work/v8-small.txt"
-run 0 publish "$work/v7.txt" "$work/v8-small.txt" "$work/tree3"
+run 0 publish --key "$keys/update-test.key" "$work/v7.txt" "$work/v8-small.txt" "$work/tree3"
 grep -qx "partial updates: none" "$work/out" || fail "publish listed no partial updates unclearly: $(cat "$work/out")"
 grep -q "^no partial update for 8: its piece would be [0-9]* bytes, and the program takes none under 100$" "$work/out" ||
   fail "publish did not say why step 8 has no partial update: $(cat "$work/out")"

@@ -68,6 +68,7 @@ TEST_F(ProgramEntryTest, HandoffCopiesItselfOverTheProgramAndStartsIt) {
   EXPECT_EQ(RunUpgradeHandoff(machine_, [&](int) { ++sleeps; }), 0);
 
   EXPECT_EQ(Read(kSentrel), "version 4.1");
+  EXPECT_EQ(Read(kSentrel + ".bak"), "version 4.0 with a longer image");
   EXPECT_EQ(sleeps, 0);
   EXPECT_EQ(machine_.Files().CurrentFolder(), kCurrentFolder);
   using Opened = std::vector<std::pair<std::string, std::string>>;
@@ -109,6 +110,7 @@ TEST_F(ProgramEntryTest, HandoffGivesUpAfterItsAttemptsAndLeavesALogLine) {
 
   EXPECT_EQ(sleeps, 3);
   EXPECT_EQ(Read(kSentrel), "version 4.0");
+  EXPECT_EQ(Read(kSentrel + ".new"), "<absent>") << "nothing is left beside it";
   EXPECT_TRUE(machine_.ShellTable().Opened().empty());
   EXPECT_EQ(Read(kLog), "an earlier line\r\n3/5/2024 2:07:09 PM Upgrade not installed: " + kSentrel +
                             " could not be written after 4 attempts.\r\n");

@@ -67,22 +67,25 @@ TEST(ScanPageViewTest, ScanQuarantineAndFixThroughTheMainWindow) {
   EXPECT_EQ(prompter.Requests().back().text, "1 alerts have been cleaned!");
 }
 
-// The log goes where the update comes from: a mirror named for the update takes it too.
+// The log goes where the update comes from: a mirror named for the update takes it too,
+// and once a list offered the upload, only the server of that list.
 TEST(ScanPageViewTest, LogUploadGoesToTheUpdateServer) {
   struct Case {
     const char* configured;  // the UpdateServer value; nothing set when null
+    const char* listServer;  // the server whose list offered the upload; none when null
     std::string url;
   };
   const Case cases[] = {
-      {nullptr, std::string(kDefaultUpdateServer) + "/uploads.php"},
-      {"http://mirror.test:8080/", "http://mirror.test:8080/uploads.php"},
+      {nullptr, nullptr, std::string(kDefaultUpdateServer) + "/uploads.php"},
+      {"http://mirror.test:8080/", nullptr, "http://mirror.test:8080/uploads.php"},
+      {"http://mirror.test:8080/", "http://lists.test", "http://lists.test/uploads.php"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
     sim::ScratchRoot root;
     sim::SimMachine machine{root.Path()};
     if (c.configured != nullptr) {
-      auto key = machine.GetRegistry().OpenKey(RegistryRoot::CurrentUser, std::string(kUpdateOptionsKey),
+      auto key = machine.GetRegistry().OpenKey(RegistryRoot::LocalMachine, std::string(kUpdateOptionsKey),
                                                KeyOpenMode::CreateIfMissing);
       ASSERT_TRUE(key && key->WriteString(std::string(kUpdateServerValue), c.configured));
     }
@@ -92,6 +95,7 @@ TEST(ScanPageViewTest, LogUploadGoesToTheUpdateServer) {
     ASSERT_TRUE(windows.Create());
     ScanPageView view(app, windows.Main());
     app.uploadOfferFlag = true;
+    if (c.listServer != nullptr) app.uploadServer = c.listServer;
     view.StartLogUpload();
     ASSERT_EQ(machine.Web().Posts().size(), 1u);
     EXPECT_EQ(machine.Web().Posts()[0].url, c.url);

@@ -12,6 +12,7 @@
 #include "ui/upgrade_dialog.h"
 #include "ui/welcome_window.h"
 #include "update/update_check.h"
+#include "update/update_fixture.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -38,7 +39,8 @@ void PrepareMachine(sim::SimMachine& machine) {
   SignatureDatabase database;
   database.Stream().Assign(std::string(kDate) + "\r\n[Start]\r\n_end\r\n");
   EXPECT_TRUE(database.Save(machine.GetFileSystem(), std::string(kProgramFolder) + "files.dat"));
-  auto key = machine.GetRegistry().OpenKey(RegistryRoot::CurrentUser, kOptionsKey, KeyOpenMode::CreateIfMissing);
+  EXPECT_TRUE(machine.GetRegistry().OpenKey(RegistryRoot::CurrentUser, kOptionsKey, KeyOpenMode::CreateIfMissing));
+  auto key = machine.GetRegistry().OpenKey(RegistryRoot::LocalMachine, kOptionsKey, KeyOpenMode::CreateIfMissing);
   EXPECT_TRUE(key && key->WriteString(std::string(kUpdateServerValue), kServer));
 }
 
@@ -46,7 +48,7 @@ class UpdateWindowsTest : public testing::Test {
  protected:
   UpdateWindowsTest() { PrepareMachine(machine_); }
 
-  void ServeList(const std::string& list) { machine_.Web().Serve(std::string(kServer) + "/updr2/list.htm", list); }
+  void ServeList(const std::string& list) { test_support::ServeSignedList(machine_.Web(), kServer, list); }
 
   TForm1& StartToMainWindow() {
     EXPECT_TRUE(windows_.Create());
@@ -112,7 +114,7 @@ TEST_F(UpdateWindowsTest, UpdateButtonAnswersForTheCheckItStarted) {
     sim::ScratchRoot root;
     sim::SimMachine machine(root.Path());
     PrepareMachine(machine);
-    if (c.list) machine.Web().Serve(std::string(kServer) + "/updr2/list.htm", *c.list);
+    if (c.list) test_support::ServeSignedList(machine.Web(), kServer, *c.list);
     StrictPrompter prompter;
     for (MessageAnswer answer : c.answers) prompter.Answer(answer);
     App app(machine, prompter);
@@ -152,7 +154,7 @@ TEST_F(UpdateWindowsTest, ShowingTheMainWindowChecksAfterTwoSecondsAndAFindingBr
     PrepareMachine(machine);
     auto key = machine.GetRegistry().OpenKey(RegistryRoot::CurrentUser, kOptionsKey);
     ASSERT_TRUE(key && key->WriteDword("0", c.showActionDialog ? 1 : 0));
-    machine.Web().Serve(std::string(kServer) + "/updr2/list.htm", c.list);
+    test_support::ServeSignedList(machine.Web(), kServer, c.list);
     StrictPrompter prompter;
     if (std::string(c.list) == newer) prompter.Answer(MessageAnswer::kNo);  // the database question
     App app(machine, prompter);
@@ -168,7 +170,8 @@ TEST_F(UpdateWindowsTest, ShowingTheMainWindowChecksAfterTwoSecondsAndAFindingBr
     ASSERT_TRUE(timer3.Tick());
 
     EXPECT_FALSE(timer3.Running());
-    EXPECT_EQ(machine.Web().Requests(), std::vector<std::string>{std::string(kServer) + "/updr2/list.htm"});
+    EXPECT_EQ(machine.Web().Requests(), (std::vector<std::string>{std::string(kServer) + "/updr2/list.htm",
+                                                                  std::string(kServer) + "/updr2/list.htm.minisig"}));
     Timer& actionTimer = windows.Action().Get<Timer>("Timer1");
     EXPECT_EQ(actionTimer.Running(), c.actionTimerRuns);
     EXPECT_EQ(actionTimer.Interval(), 1000);
@@ -183,7 +186,8 @@ TEST_F(UpdateWindowsTest, ShowingTheMainWindowChecksAfterTwoSecondsAndAFindingBr
 TEST_F(UpdateWindowsTest, YesToTheNewerProgramDownloadsItStartsItAndEndsWithCodeOne) {
   ServeList(List(kDate, kNewerProgram));
   const std::string image(40960, 'X');
-  machine_.Web().Serve(std::string(kServer) + "/updr2/senxt.htm", image);
+  test_support::ServeSigned(machine_.Web(), std::string(kServer) + "/updr2/senxt.htm", image,
+                            ProgramSignatureComment(kNewerProgram));
   TForm1& main = StartToMainWindow();
   TForm4& upgrade = windows_.Upgrade();
   bool mainDisabledWhileAsked = false;
@@ -380,6 +384,53 @@ TEST_F(UpdateWindowsTest, AnUnfinishedTransferLeavesTheDialogUpAndTheProgramRunn
     EXPECT_FALSE(app.Terminated());
     EXPECT_TRUE(machine.ShellTable().Opened().empty());
     EXPECT_TRUE(prompter.Requests().empty());
+  }
+}
+
+// A program that is not the one the list offered, signed by the update key, is never
+// started: the file goes, the person is told why, and the running program goes on.
+TEST_F(UpdateWindowsTest, ANewerProgramWithoutItsSignatureIsNeverStarted) {
+  const std::string image(40960, 'X');
+  const std::string url = std::string(kServer) + "/updr2/senxt.htm";
+  struct Case {
+    const char* what;
+    std::optional<std::string> signature;  // nothing: none served
+  };
+  const Case cases[] = {
+      {"unsigned", std::nullopt},
+      {"signed for another version",
+       test_support::SignatureOf(image, ProgramSignatureComment("Sentrel Pro v9 - SE (Build date: 01.01.2030)"))},
+      {"signature of another program", test_support::SignatureOf(image + "!", ProgramSignatureComment(kNewerProgram))},
+      {"not a signature", std::string("MZ")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::ScratchRoot root;
+    sim::SimMachine machine(root.Path());
+    PrepareMachine(machine);
+    test_support::ServeSignedList(machine.Web(), kServer, List(kDate, kNewerProgram));
+    machine.Web().Serve(url, image);
+    if (c.signature) machine.Web().Serve(url + ".minisig", *c.signature);
+    StrictPrompter prompter;
+    prompter.Answer(MessageAnswer::kYes);
+    App app(machine, prompter);
+    ProgramWindows windows(app);
+    ASSERT_TRUE(windows.Create());
+    windows.ShowFirstWindow();
+    ASSERT_TRUE(windows.Welcome().Click("xpButton2"));
+    ASSERT_TRUE(windows.Main().Get<Timer>("Timer3").Tick());
+    TForm4& upgrade = windows.Upgrade();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((upgrade.Get1().Running() || prompter.Requests().size() < 2) && std::chrono::steady_clock::now() < limit)
+      app.PumpMessages();
+
+    EXPECT_FALSE(app.Terminated());
+    EXPECT_TRUE(machine.ShellTable().Opened().empty());
+    EXPECT_FALSE(machine.GetFileSystem().FileLength(std::string(kProgramFolder) + "senxt.exe").has_value());
+    EXPECT_EQ(upgrade.Get<Label>("Label2").Caption(), "The new program was not taken.");
+    ASSERT_EQ(prompter.Requests().size(), 2u);
+    EXPECT_TRUE(prompter.Requests()[1].text.starts_with("The new program was not taken.\r"));
+    EXPECT_EQ(prompter.Requests()[1].icon, MessageIcon::kError);
   }
 }
 

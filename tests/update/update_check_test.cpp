@@ -157,12 +157,13 @@ TEST_F(UpdateCheckTest, ListProcessingTakesEveryBranch) {
        {"updr2/files2.htm"},
        false,
        false},
+      // An older database is never offered: a replayed list cannot take the database back.
       {"server behind the local database",
        43,
        List("Sentrel Pro", DateLine(41), v, "0", "30"),
-       {MessageAnswer::kYes},
-       UpdateResult::kNewer,
-       {MessageId::kDatabaseOutOfDate},
+       {},
+       UpdateResult::kCurrent,
+       {},
        {},
        false,
        false},
@@ -179,7 +180,7 @@ TEST_F(UpdateCheckTest, ListProcessingTakesEveryBranch) {
     if (c.local < 0) local.replace(0, kHeaderLineLength, std::string(kHeaderLineLength, '-'));
     InstallDatabase(local);
     ServeTree(sources);
-    machine_.Web().Serve(Url("updr2/list.htm"), c.list);
+    ServeList(c.list);
     const size_t before = machine_.Web().Requests().size();
     for (MessageAnswer answer : c.answers) prompter_.Answer(answer);
 
@@ -207,7 +208,7 @@ TEST_F(UpdateCheckTest, ListProcessingTakesEveryBranch) {
 
 TEST_F(UpdateCheckTest, TheUpgradeAnswerHandsTheNewProgramToTheUpgradeDialog) {
   InstallDatabase(SourceText(43, 10));
-  machine_.Web().Serve(Url("updr2/list.htm"), List("Sentrel Pro", DateLine(43), "Sentrel Pro v8", "0", ""));
+  ServeList(List("Sentrel Pro", DateLine(43), "Sentrel Pro v8", "0", ""));
   prompter_.Answer(MessageAnswer::kYes);
   RunCheck();
   ASSERT_EQ(prompter_.Requests().size(), 1u);
@@ -275,7 +276,8 @@ TEST_F(UpdateCheckTest, AChainStopsAtItsFirstBadPieceAndKeepsWhatCameBefore) {
     InstallDatabase(sources[0]);
     ServeTree(sources);
     if (c.piece42) {
-      machine_.Web().Serve(Url("updr2/upd/42.htm"), *c.piece42);
+      // Signed as piece 42, so what is checked is the piece itself.
+      test_support::ServeSigned(machine_.Web(), Url("updr2/upd/42.htm"), *c.piece42, PartialSignatureComment(42));
     } else {
       machine_.Web().StopServing(Url("updr2/upd/42.htm"));
     }
@@ -365,6 +367,9 @@ TEST_F(UpdateCheckTest, AFullDownloadThatIsNoDatabaseLeavesTheDatabaseAsItWas) {
     const auto olderFile = machine_.Files().ReadFile(ProgramFile("files.dat"));
     ServeTree({newer});
     machine_.Web().ServePage(Url("updr2/files2.htm"), c.page);
+    // Signed for its place, so what is checked is the download itself.
+    machine_.Web().Serve(Url("updr2/files2.htm.minisig"),
+                         test_support::SignatureOf(c.page.body, DatabaseSignatureComment(DateLine(43))));
     prompter_.Answer(MessageAnswer::kYes);
     RunCheck();
 
@@ -391,11 +396,11 @@ TEST_F(UpdateCheckTest, AListThatNeverAnswersEndsSoALaterCheckCanStart) {
   EXPECT_EQ(context_.updateResultCode, UpdateResult::kNone);
   EXPECT_FALSE(Exists("list.htm"));
 
-  machine_.Web().Serve(Url("updr2/list.htm"),
-                       List("Sentrel Pro", DateLine(43), std::string(kProgramVersionString), "0", ""));
+  ServeList(List("Sentrel Pro", DateLine(43), std::string(kProgramVersionString), "0", ""));
   RunCheck();
   EXPECT_EQ(context_.updateResultCode, UpdateResult::kCurrent);
-  EXPECT_EQ(machine_.Web().Requests().size(), 2u);
+  // The list, then the list and its signature.
+  EXPECT_EQ(machine_.Web().Requests().size(), 3u);
 }
 
 TEST_F(UpdateCheckTest, ACheckIsIgnoredWhileItsListDownloadRuns) {
@@ -404,9 +409,12 @@ TEST_F(UpdateCheckTest, ACheckIsIgnoredWhileItsListDownloadRuns) {
   slow.body = List("Sentrel Pro", DateLine(43), std::string(kProgramVersionString), "0", "");
   slow.pieceDelay = std::chrono::milliseconds(50);
   machine_.Web().ServePage(Url("updr2/list.htm"), slow);
+  machine_.Web().Serve(Url("updr2/list.htm.minisig"),
+                       test_support::SignatureOf(slow.body, ListSignatureComment(ParseUpdateList(slow.body))));
   check_.StartUpdateCheck();
   RunCheck();
-  EXPECT_EQ(machine_.Web().Requests().size(), 1u);
+  // One list and its signature.
+  EXPECT_EQ(machine_.Web().Requests().size(), 2u);
   EXPECT_EQ(context_.updateResultCode, UpdateResult::kCurrent);
 }
 

@@ -8,10 +8,13 @@
 #include "platform/sim/sim_machine.h"
 #include "update/update_check.h"
 #include "update/update_publish.h"
+#include "update/update_signature.h"
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +36,33 @@ inline std::string SourceText(int number, int lines) {
   for (int i = 0; i < lines; ++i)
     text += "[Test.Sig" + std::to_string(i) + "]:%%WinTemp%%\\dropper" + std::to_string(i) + ".exe\r\n";
   return text + "_end\r\n";
+}
+
+// The repository's test key pair, which a build without the release key trusts.
+inline const minisign::SecretKey& TestSigningKey() {
+  static const minisign::SecretKey key = [] {
+    std::ifstream file(SENTREL_TEST_KEY_FILE, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return minisign::ParseSecretKey(text).value_or(minisign::SecretKey{});
+  }();
+  return key;
+}
+
+// The ".minisig" text of the bytes as the update server would carry it.
+inline std::string SignatureOf(const std::string& bytes, const std::string& comment) {
+  return minisign::Sign(TestSigningKey(), bytes, comment, "test");
+}
+
+// Serves the bytes and their signature under the url.
+inline void ServeSigned(sim::SimNetwork& web, const std::string& url, const std::string& bytes,
+                        const std::string& comment) {
+  web.Serve(url, bytes);
+  web.Serve(url + std::string(kSignatureSuffix), SignatureOf(bytes, comment));
+}
+
+// Serves an update list signed for what it names.
+inline void ServeSignedList(sim::SimNetwork& web, const std::string& server, const std::string& list) {
+  ServeSigned(web, server + "/updr2/list.htm", list, ListSignatureComment(ParseUpdateList(list)));
 }
 
 class RecordingView : public UpdateView {
@@ -68,7 +98,7 @@ class RecordingView : public UpdateView {
 class UpdateFixture : public testing::Test {
  protected:
   UpdateFixture() : machine_(root_.Path()), context_(machine_, prompter_), check_(context_, view_) {
-    auto key = machine_.GetRegistry().OpenKey(RegistryRoot::CurrentUser, std::string(kUpdateOptionsKey),
+    auto key = machine_.GetRegistry().OpenKey(RegistryRoot::LocalMachine, std::string(kUpdateOptionsKey),
                                               KeyOpenMode::CreateIfMissing);
     key->WriteString(std::string(kUpdateServerValue), kTestServer);
     check_.FileDownload().idleTimeout = std::chrono::milliseconds(200);
@@ -97,6 +127,7 @@ class UpdateFixture : public testing::Test {
   static PublishOptions DefaultOptions() {
     PublishOptions options;
     options.programVersion = std::string(kProgramVersionString);
+    options.key = TestSigningKey();
     return options;
   }
 
@@ -117,10 +148,13 @@ class UpdateFixture : public testing::Test {
     const std::vector<std::string> requests = machine_.Web().Requests();
     for (size_t i = from; i < requests.size(); ++i) {
       const std::string path = requests[i].substr(std::string(kTestServer).size() + 1);
-      if (path != "updr2/list.htm") paths.push_back(path);
+      // A signature is part of the file it signs.
+      if (path != "updr2/list.htm" && !path.ends_with(kSignatureSuffix)) paths.push_back(path);
     }
     return paths;
   }
+
+  void ServeList(const std::string& list) { ServeSignedList(machine_.Web(), kTestServer, list); }
 
   std::vector<std::string> BoxTexts() {
     std::vector<std::string> texts;

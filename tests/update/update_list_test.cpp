@@ -51,11 +51,11 @@ TEST(UpdateListFile, ReadsSixLinesAndMissingOnesAsEmpty) {
   EXPECT_FALSE(ReadUpdateList(machine.Files(), "C:\\absent.htm"));
 }
 
-TEST(UpdateBaseUrl, TheOptionsValueNamesTheServer) {
+TEST(UpdateBaseUrl, OnlyTheAdministratorsOptionsValueNamesTheServer) {
   sim::ScratchRoot root;
   sim::SimMachine machine(root.Path());
   EXPECT_EQ(UpdateBaseUrl(machine), std::string(kDefaultUpdateServer));
-  auto key = machine.GetRegistry().OpenKey(RegistryRoot::CurrentUser, std::string(kUpdateOptionsKey),
+  auto key = machine.GetRegistry().OpenKey(RegistryRoot::LocalMachine, std::string(kUpdateOptionsKey),
                                            KeyOpenMode::CreateIfMissing);
   struct Case {
     const char* value;
@@ -65,12 +65,29 @@ TEST(UpdateBaseUrl, TheOptionsValueNamesTheServer) {
       {"http://127.0.0.1:8081", "http://127.0.0.1:8081"},
       {"http://mirror.example/", "http://mirror.example"},
       {"mirror.example:8080", "http://mirror.example:8080"},
+      {"https://mirror.example:443", "https://mirror.example:443"},
       {"", std::string(kDefaultUpdateServer)},
+      // Anything but a plain http or https server is not taken: the built-in one is used.
+      {"file://C:/evil", std::string(kDefaultUpdateServer)},
+      {"ftp://mirror.example", std::string(kDefaultUpdateServer)},
+      {"javascript:alert(1)", std::string(kDefaultUpdateServer)},
+      {"http://mirror.example/path", std::string(kDefaultUpdateServer)},
+      {"http://user@mirror.example", std::string(kDefaultUpdateServer)},
+      {"http://mirror.example:99999", std::string(kDefaultUpdateServer)},
+      {"http://mirror.example:", std::string(kDefaultUpdateServer)},
+      {"http://", std::string(kDefaultUpdateServer)},
+      {"http://mirror.example?x=1", std::string(kDefaultUpdateServer)},
   };
   for (const Case& c : cases) {
     key->WriteString(std::string(kUpdateServerValue), c.value);
     EXPECT_EQ(UpdateBaseUrl(machine), c.url) << c.value;
   }
+  // The user's own Options key, which any program the user runs can write, is not read.
+  key->WriteString(std::string(kUpdateServerValue), "");
+  auto user = machine.GetRegistry().OpenKey(RegistryRoot::CurrentUser, std::string(kUpdateOptionsKey),
+                                            KeyOpenMode::CreateIfMissing);
+  user->WriteString(std::string(kUpdateServerValue), "http://attacker.example");
+  EXPECT_EQ(UpdateBaseUrl(machine), std::string(kDefaultUpdateServer));
 }
 
 TEST(MergePartialUpdate, ReplacesTheDateLineAndTheClosingLine) {

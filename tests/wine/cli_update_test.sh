@@ -31,6 +31,9 @@ www="$server_folder/www"
 trap 'bash "$server" clear "$server_folder" >/dev/null 2>&1; point_at_update_server ""' EXIT
 point_at_update_server "$url" || fail "cannot point the prefix at $url"
 
+# The repository's test key signs the trees; the program of this build trusts it.
+test_key="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/keys/update-test.key"
+
 # A database source of version N with LINES signature lines; version N+1 has N's lines and more.
 source_text() {
   local number=$1 lines=$2 i
@@ -46,7 +49,8 @@ publish() {
   for v in "$@"; do args+=("$(windows_path "$work/v$v.txt")"); done
   bash "$server" clear "$server_folder" >/dev/null
   rm -rf "$www" && mkdir -p "$www"
-  "$wine" "$db" publish "${args[@]}" "$(windows_path "$www")" >"$work/publish.out" 2>&1 ||
+  "$wine" "$db" publish --key "$(windows_path "$test_key")" "${args[@]}" "$(windows_path "$www")" \
+    >"$work/publish.out" 2>&1 ||
     fail "sentrel-db publish $*: $(cat "$work/publish.out")"
 }
 # install V: files.dat of that version in the program folder, as delivered.
@@ -65,7 +69,7 @@ database_is() {
 mark() { log_mark=$(wc -l <"$server_folder/access.log"); }
 fetched() {
   tail -n +$((log_mark + 1)) "$server_folder/access.log" | sed -n 's/.*"GET \/updr2\/\([^ ]*\) HTTP\/1.0".*/\1/p' |
-    grep -v '^list.htm$' | tr '\n' ' '
+    grep -v '^list.htm$' | grep -v '[.]minisig$' | tr '\n' ' '
 }
 no_leftovers() {
   local left
@@ -157,6 +161,37 @@ install 40
 run 2 update
 grep -q "^update: cannot fetch the update list" "$work/err" || fail "a list that never comes: $(cat "$work/err")"
 database_is 40 "a list that never comes"
+
+# What a hostile or replayed server serves is refused, with the signature named, and the
+# database stays as it was.
+bash "$server" clear "$server_folder" >/dev/null
+publish 40 41
+cp "$www/updr2/files2.htm" "$work/files2-41.htm"
+cp "$www/updr2/files2.htm.minisig" "$work/files2-41.htm.minisig"
+while read -r what expected; do
+  case "$what" in
+    unsigned-list) publish 40 41 42 43; rm -f "$www/updr2/list.htm.minisig" ;;
+    list-changed-under-its-signature) publish 40 41 42 43; sed -i 's/Upd 43/Upd 44/' "$www/updr2/list.htm" ;;
+    unsigned-database) publish 43; rm -f "$www/updr2/files2.htm.minisig" ;;
+    replayed-older-database) publish 43
+      cp "$work/files2-41.htm" "$www/updr2/files2.htm"; cp "$work/files2-41.htm.minisig" "$www/updr2/files2.htm.minisig" ;;
+    tampered-piece) publish 40 41 42 43; printf 'x' >>"$www/updr2/upd/41.htm" ;;
+  esac
+  install 40
+  mark
+  run 2 update
+  database_is 40 "$what"
+  got=$(fetched)
+  [ "${got% }" = "$expected" ] || fail "$what fetched: $got"
+  grep -q "sign" "$work/err" || fail "$what: the error does not name the signature: $(cat "$work/err")"
+  no_leftovers "$what"
+done <<HOSTILE
+unsigned-list
+list-changed-under-its-signature
+unsigned-database files2.htm
+replayed-older-database files2.htm
+tampered-piece upd/41.htm
+HOSTILE
 
 [ "$failures" -eq 0 ] || exit 1
 echo "sentrel-cli update end-to-end: all passed"

@@ -28,7 +28,8 @@ printf 'SENTREL-NEWER-PROGRAM' >>"$work/newer-sentrel.exe"
 
 # Only the program is newer than what the probe's program folder holds.
 printf '%-25s, Upd 40\r\n[Start]\r\n_end\r\n' 'Sentrel DB 01.05.2024' >"$work/database.txt"
-"$wine" "$db_tool" publish --program "$(windows_path "$work/newer-sentrel.exe")" \
+test_key="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/keys/update-test.key"
+"$wine" "$db_tool" publish --key "$(windows_path "$test_key")" --program "$(windows_path "$work/newer-sentrel.exe")" \
   --program-version "Sentrel Pro v8 - SE (Build date: 01.01.2025)" "$(windows_path "$work/database.txt")" \
   "$(windows_path "$www")" >"$work/publish.out" 2>&1 || {
   echo "FAIL: sentrel-db publish: $(cat "$work/publish.out")"

@@ -825,7 +825,7 @@ void Probe::ProgramUpgrade() {
   Check(newImage.size() > 100000, "the served program has " + std::to_string(newImage.size()) + " bytes");
   const std::string folder = "C:\\sentrel-probe-update";
   const std::string program = Prepare(folder, /*withDatabase=*/true);
-  Check(SetRegistryString(HKEY_CURRENT_USER, kOptionsKey, kUpdateServerValue, url),
+  Check(SetRegistryString(HKEY_LOCAL_MACHINE, kOptionsKey, kUpdateServerValue, url),
         std::string("the program is pointed at ") + url);
 
   Started started = Start(program);
@@ -910,7 +910,7 @@ void Probe::ProgramUpgrade() {
   Shot(upgradedWelcome, "21-upgraded-welcome");
   ::PostMessageA(upgradedWelcome, WM_CLOSE, 0, 0);
   Check(WaitForExit(upgraded) == 0, "the upgraded program ends with exit code 0");
-  DeleteRegistryValue(HKEY_CURRENT_USER, kOptionsKey, kUpdateServerValue);
+  DeleteRegistryValue(HKEY_LOCAL_MACHINE, kOptionsKey, kUpdateServerValue);
 }
 
 // The menu comes up in the program's own modal loop; the keys go to it as a person's would.
