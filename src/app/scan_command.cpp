@@ -225,7 +225,8 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
   };
   MemoryScanView view(app);
   app.SetMessagePump(takeInterrupt);
-  const QuickScanOutcome outcome = RunQuickScan(app, view, {.terminateProcesses = parsed->terminate});
+  const QuickScanOutcome outcome =
+      RunQuickScan(app, view, {.terminateProcesses = parsed->terminate, .refreshIndex = false});
   RemedyCounts remedies;
   // After Ctrl+C nothing more is removed: a stopped scan has not looked at everything,
   // and a stopped quarantine has not stored everything that the fix would delete.
