@@ -12,7 +12,6 @@
 #include "core/scripted_prompter.h"
 #include "db/database_source.h"
 #include "engine/app.h"
-#include "engine/running_programs.h"
 #include "paths/system_folders.h"
 #include "platform/sim/sim_machine.h"
 #include "report/full_report.h"
@@ -52,22 +51,6 @@ std::string Number(int n) {
   std::string text = std::to_string(n);
   return std::string(text.size() < 4 ? 4 - text.size() : 0, '0') + text;
 }
-
-// The windows' refreshes as a run without windows makes them.
-class BenchReportHost : public sentrel::ReportHost {
- public:
-  explicit BenchReportHost(sentrel::App& app) : app_(app), view_(app) {}
-  sentrel::ScanView& ScanPage() override { return view_; }
-  void RefreshTaskList() override {
-    sentrel::WriteProcessSection(
-        app_, sentrel::ListRunningPrograms(app_.GetPlatform(), sentrel::ProgramSelection::kProgramsWithFile), nullptr);
-  }
-  void RefreshStartupList() override { sentrel::RefreshStartupRecords(app_); }
-
- private:
-  sentrel::App& app_;
-  sentrel::MemoryScanView view_;
-};
 
 struct ReportMachine {
   sentrel::sim::ScratchRoot root;
@@ -145,7 +128,7 @@ int main() {
   std::printf("%d files of %zu KiB written\n", bench.fileCount, kFileLength / 1024);
   sentrel::MachineIndexSources sources(bench.app);
   sentrel::SystemFolders folders(bench.machine);
-  BenchReportHost host(bench.app);
+  sentrel::MemoryScanView scanPage(bench.app);
   const std::string path = bench.machine.Files().ProgramFolder() + "Information.txt";
   double bestIndex = 1e30, bestReport = 1e30;
   for (int round = 0; round < kRounds; ++round) {
@@ -156,7 +139,7 @@ int main() {
     });
     bench.RestartHit();
     const double report = Timed([&] {
-      if (sentrel::BuildFullReport(bench.app, host, {}, path) != sentrel::ReportBuildStatus::kWritten) {
+      if (sentrel::BuildFullReport(bench.app, scanPage, {}, path) != sentrel::ReportBuildStatus::kWritten) {
         std::fprintf(stderr, "the report was not written\n");
         std::exit(2);
       }

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -68,13 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stream.Assign(text);
   const sentrel::LanguageResult result = sentrel::ApplyLanguageStream(stream, program.forms, program.app.Messages());
   if (result.linesTaken > sentrel::LanguageLineCount()) std::abort();
+  if (result.moreTaken > static_cast<int>(sentrel::LanguageMoreMessageOrder().size())) std::abort();
   // A file never reaches the entries that keep their built-in texts.
-  for (int index : {169, 180, 198}) {
+  for (int index : {169, 180, 182, 190, 198}) {
     if (program.app.Messages().Get(index) != sentrel::MessageTable::BuiltIn(index)) std::abort();
   }
 
   const sentrel::LanguageSourceCheck check = sentrel::CheckLanguageSource(text);
-  if (check.lines.size() > static_cast<size_t>(sentrel::LanguageLineCount())) std::abort();
+  if (check.lines.size() >
+      static_cast<size_t>(sentrel::LanguageLineCount()) + sentrel::LanguageMoreMessageOrder().size()) {
+    std::abort();
+  }
+  // The console's check of a file reads every input to an answer, never past its end.
+  const std::optional<sentrel::LanguageSourceProblem> problem = sentrel::CheckLanguageFileAsRead(text);
+  if (problem && problem->message.empty()) std::abort();
   // A source the check passes reads back line for line as the texts it names.
   if (check.problems.empty() && !check.lines.empty()) {
     const std::string packed = sentrel::PackLanguageSource(text);

@@ -21,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const sentrel::Snapshot& snapshot = *read.snapshot;
   sentrel::SnapshotReadResult again = sentrel::ParseSnapshot(sentrel::SnapshotJson(snapshot));
   if (!again.snapshot || again.snapshot->created != snapshot.created) std::abort();
+  if (again.snapshot->computer != snapshot.computer || again.snapshot->user != snapshot.user ||
+      again.snapshot->elevated != snapshot.elevated) {
+    std::abort();
+  }
   for (size_t kind = 0; kind < sentrel::kSnapshotKindCount; ++kind) {
     const auto& a = snapshot.kinds[kind];
     const auto& b = again.snapshot->kinds[kind];
@@ -32,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   const sentrel::SnapshotDiff same = sentrel::DiffSnapshots(snapshot, *again.snapshot);
-  if (!same.changes.empty()) std::abort();
+  if (!same.changes.empty() || same.rightsDiffer || !same.unreadable.empty()) std::abort();
+  if (sentrel::ForeignSnapshotReason(snapshot, *again.snapshot)) std::abort();
   // Against a snapshot with the same kinds and no items, every item is added.
   sentrel::Snapshot empty;
   for (size_t kind = 0; kind < sentrel::kSnapshotKindCount; ++kind) {

@@ -74,8 +74,12 @@ int Choose(Platform& platform, std::string name, std::ostream& out, std::ostream
     err << kTool << ": " << *path << ": no such language file (sentrel-cli language --list names them)\n";
     return exit_code::kReportedError;
   }
-  if (!HasLanguageBeginLine(Decode(*bytes))) {
-    err << kTool << ": " << *path << ": not a language file\n";
+  // A file the program would read otherwise than written turns texts into "_end" or runs
+  // two into one: refused here, naming the line, rather than shown wrong from the next start.
+  if (std::optional<LanguageSourceProblem> problem = CheckLanguageFileAsRead(Decode(*bytes))) {
+    err << kTool << ": " << *path << ": ";
+    if (problem->lineNumber > 0) err << "line " << problem->lineNumber << ": ";
+    err << problem->message << '\n';
     return exit_code::kReportedError;
   }
   // The name as the folder spells it, as a person would see it listed.

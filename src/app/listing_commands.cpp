@@ -4,6 +4,7 @@
 #include "core/json_text.h"
 #include "core/tool_dispatch.h"
 #include "engine/running_programs.h"
+#include "sysinfo/machine_inventory.h"
 #include "sysinfo/registry_roots.h"
 #include "sysinfo/service_control.h"
 #include "sysinfo/startup_base.h"
@@ -92,15 +93,11 @@ int StartupListing(Platform& platform, std::span<const std::string> args, std::o
   std::optional<bool> json = JsonAsked(args);
   if (!json) return exit_code::kUsage;
   std::vector<RegistryStartupValue> values;
-  ReadStartupBase(
-      platform.GetFileSystem(), platform.GetRegistry(), nullptr,
-      [&values](const StartupBaseEntry& entry, RegistryKey&, const std::string& name, const std::string& data) {
-        values.push_back({std::string(RegistryRootName(entry.rootNumber)), entry.keyPath, name, data});
-      });
-  std::vector<StartupProgram> folderItems;
-  for (std::string_view code : kFolderStartupCodes) {
-    for (StartupProgram& item : LoadFolderStartupPrograms(platform, code)) folderItems.push_back(std::move(item));
+  for (InventoryStartupValue& value : GatherStartupValues(platform).value_or(std::vector<InventoryStartupValue>())) {
+    values.push_back({std::string(RegistryRootName(value.rootNumber)), std::move(value.keyPath), std::move(value.name),
+                      std::move(value.data)});
   }
+  const std::vector<StartupProgram> folderItems = GatherStartupFolderItems(platform);
 
   if (!*json) {
     out << "Registry:\n";

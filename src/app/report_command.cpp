@@ -5,12 +5,10 @@
 #include "core/tool_dispatch.h"
 #include "db/signature_database.h"
 #include "engine/app.h"
-#include "engine/running_programs.h"
 #include "report/full_report.h"
 #include "report/machine_snapshot.h"
 #include "report/snapshot_diff.h"
 #include "scan/scan_view.h"
-#include "sysinfo/startup_entries.h"
 
 #include <optional>
 #include <string_view>
@@ -60,23 +58,6 @@ std::optional<ReportArguments> ParseArguments(std::span<const std::string> args)
   if (parsed.diff && reportChoices) return std::nullopt;
   return parsed;
 }
-
-// The windows' refreshes as a run without windows makes them: the same listings, written
-// to the report by the same functions.
-class ConsoleReportHost : public ReportHost {
- public:
-  explicit ConsoleReportHost(App& app) : app_(app), view_(app) {}
-
-  ScanView& ScanPage() override { return view_; }
-  void RefreshTaskList() override {
-    WriteProcessSection(app_, ListRunningPrograms(app_.GetPlatform(), ProgramSelection::kProgramsWithFile), nullptr);
-  }
-  void RefreshStartupList() override { RefreshStartupRecords(app_); }
-
- private:
-  App& app_;
-  MemoryScanView view_;
-};
 
 // The parts in file order, each with its lines.
 class SectionCollector {
@@ -130,11 +111,20 @@ int DiffCommand(Platform& platform, const ReportArguments& parsed, std::ostream&
     err << "sentrel-cli: stopped by Ctrl+C before the machine was read whole; nothing compared\n";
     return exit_code::kInterrupted;
   }
+  if (std::optional<std::string> foreign = ForeignSnapshotReason(*before.snapshot, now)) {
+    err << "sentrel-cli: " << path << ": " << *foreign << '\n';
+    return exit_code::kReportedError;
+  }
   const SnapshotDiff diff = DiffSnapshots(*before.snapshot, now);
   if (parsed.json) {
     WriteDiffJson(diff, path, *before.snapshot, out);
   } else {
     WriteDiffText(diff, path, *before.snapshot, out);
+  }
+  // A kind that could not be compared may hide any change: the answer is not "unchanged".
+  if (!diff.notCompared.empty()) {
+    err << "sentrel-cli: not every kind could be compared\n";
+    return exit_code::kReportedError;
   }
   return diff.changes.empty() ? exit_code::kOk : exit_code::kFound;
 }
@@ -163,29 +153,26 @@ int ReportCommand(Platform& platform, std::span<const std::string> args, std::os
   // Ctrl+C does what a second press of "Build log" does: the parts not yet written are
   // left out, and the file still gets its end line.
   app.SetMessagePump([&app, &interrupted] {
-    if (!interrupted || !interrupted()) return;
-    app.abortRequested = true;
-    app.reportInProgress = false;
+    if (interrupted && interrupted()) app.abortRequested = true;
   });
-  ConsoleReportHost host(app);
-  // The window's startup list is filled whatever the report's parts, and the index lists
-  // its values as RegRun lines; without the startup part the console reads them here,
-  // outside the report, so the detail part and the snapshot hold them as the window's do.
-  if (!parsed->options.startupFiles) RefreshStartupRecords(app);
+  MemoryScanView scanPage(app);
   const std::string path = parsed->output.value_or(ReportLogPath(files));
   SectionCollector sections;
   ReportLineObserver observer;
   if (parsed->json)
     observer = [&sections](std::string_view section, std::string_view line) { sections.Add(section, line); };
-  bool snapshotWritten = false;
-  const ReportBuildStatus status = BuildFullReport(app, host, parsed->options, path, observer, &snapshotWritten);
+  SnapshotWriteStatus snapshot = SnapshotWriteStatus::kFailed;
+  const ReportBuildStatus status = BuildFullReport(app, scanPage, parsed->options, path, observer, &snapshot);
   app.SetMessagePump(nullptr);
   if (status == ReportBuildStatus::kFailed) {
     err << "sentrel-cli: cannot write the report " << path << "; a report that was there before is left as it was\n";
     HintElevation(platform, err);
     return exit_code::kReportedError;
   }
-  if (status == ReportBuildStatus::kWritten && !snapshotWritten) {
+  if (status == ReportBuildStatus::kWritten && snapshot == SnapshotWriteStatus::kNotASnapshotThere) {
+    err << "sentrel-cli: the report is written, but not its snapshot: " << SnapshotPathBeside(path)
+        << " is not a snapshot and is left alone\n";
+  } else if (status == ReportBuildStatus::kWritten && snapshot != SnapshotWriteStatus::kWritten) {
     err << "sentrel-cli: the report is written, but not its snapshot " << SnapshotPathBeside(path)
         << "; report --diff still compares with the one before\n";
   }

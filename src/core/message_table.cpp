@@ -1,5 +1,7 @@
 #include "core/message_table.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -223,11 +225,19 @@ constexpr std::string_view kBuiltInTexts[MessageTable::kCount] = {
     /* 205 */ "The journal of the last fix cannot be written; nothing was put back.",
 };
 
-// Language files carry no line for 169 (which has no text) nor for 180 to 198 (labels
-// of the report log) nor for the undo's texts from 199 on, so those keep their built-in
-// texts for the whole run.
-constexpr int kUnusedEntry = static_cast<int>(MessageId::kUnused169);
-constexpr int kFirstFixedEntry = static_cast<int>(MessageId::kStartupKind);
+// Language files carry no line for 169 (which has no text), nor for the kind words of the
+// detail part (180 to 182), which the snapshot and its comparison read back as data, nor for
+// the unused duplicates of the report's labels; those keep their built-in texts for the
+// whole run. The report's labels and the undo's texts come in the files' optional section.
+constexpr int kFixedEntries[] = {static_cast<int>(MessageId::kUnused169),
+                                 static_cast<int>(MessageId::kStartupKind),
+                                 static_cast<int>(MessageId::kServiceKind),
+                                 static_cast<int>(MessageId::kProcessKind),
+                                 static_cast<int>(MessageId::kUnusedWinIniHeading),
+                                 static_cast<int>(MessageId::kUnusedWinIniHeading2),
+                                 static_cast<int>(MessageId::kUnusedName),
+                                 static_cast<int>(MessageId::kUnusedNoFile),
+                                 static_cast<int>(MessageId::kUnusedServicesHeading)};
 
 bool InTable(int index) { return index >= 0 && index < MessageTable::kCount; }
 
@@ -251,7 +261,8 @@ bool MessageTable::Replace(int index, std::string text) {
 }
 
 bool MessageTable::IsReplaceable(int index) {
-  return InTable(index) && index != kUnusedEntry && index < kFirstFixedEntry;
+  return InTable(index) &&
+         std::find(std::begin(kFixedEntries), std::end(kFixedEntries), index) == std::end(kFixedEntries);
 }
 
 const std::string& MessageTable::BuiltIn(int index) {

@@ -1,8 +1,7 @@
 #include "engine/running_programs.h"
 
 #include "paths/file_info.h"
-#include "scan/scan_context.h"
-#include "sysinfo/process_list.h"
+#include "sysinfo/machine_inventory.h"
 
 namespace sentrel {
 
@@ -12,8 +11,7 @@ namespace sentrel {
 // idle process, processes whose path cannot be read and bare names that are not files of
 // the current folder.
 std::vector<RunningProgram> ListRunningPrograms(Platform& platform, ProgramSelection selection) {
-  ProcessList processes;
-  ListRunningProcesses(platform.GetProcesses(), processes, /*fullPaths=*/true);
+  ProcessList processes = GatherRunningProcesses(platform).value_or(ProcessList());
   std::vector<RunningProgram> programs;
   for (ProcessEntry& process : processes) {
     if (selection == ProgramSelection::kProgramsWithFile &&
@@ -23,18 +21,6 @@ std::vector<RunningProgram> ListRunningPrograms(Platform& platform, ProgramSelec
     programs.push_back({process.id, std::move(process.text)});
   }
   return programs;
-}
-
-void WriteProcessSection(ScanContext& app, const std::vector<RunningProgram>& programs,
-                         const std::function<void(const std::string& path)>& onProgram) {
-  if (!app.reportInProgress || app.reportLog == nullptr) return;
-  ReportLog& log = *app.reportLog;
-  log.WriteLine(app.Message(MessageId::kRunningProcesses) + std::to_string(programs.size()) + ")");
-  for (const RunningProgram& program : programs) {
-    if (onProgram) onProgram(program.path);
-    log.WriteLine(program.path);
-  }
-  log.WriteLine("");
 }
 
 }  // namespace sentrel

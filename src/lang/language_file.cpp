@@ -101,6 +101,17 @@ LanguageResult ApplyLanguageStream(MemoryStream& stream, const LanguageForms& fo
   result.linesTaken = lines.Taken();
   // The last line the file gives is read as "_end" when its CR LF ends the data.
   result.endedEarly = lines.Ended();
+  if (result.endedEarly) return result;
+  // The optional section. In a file without it the line read here is the one after the
+  // messages, never a text; a section cut short keeps English from its first missing text
+  // on, rather than "_end".
+  if (lines.Next() != kLanguageMoreLine || lines.Ended()) return result;
+  for (int index : LanguageMoreMessageOrder()) {
+    std::string text = lines.Next();
+    if (lines.Ended()) break;
+    messages.Replace(index, std::move(text));
+    ++result.moreTaken;
+  }
   return result;
 }
 

@@ -39,6 +39,8 @@ struct LanguageResult {
   int linesTaken = 0;
   // The data ended before the last line was taken: the rest read as "_end".
   bool endedEarly = false;
+  // Texts taken from the optional section after the messages.
+  int moreTaken = 0;
 };
 
 // Applies the decoded text in stream from its start. Every line is taken as it is: no

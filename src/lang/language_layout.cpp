@@ -126,11 +126,18 @@ constexpr std::array<int, 179> MakeMessageOrder() {
 
 constexpr std::array<int, 179> kMessageOrder = MakeMessageOrder();
 
+// The report's labels, then the undo's texts. New texts are only ever added at the end, so
+// that a file made for this list keeps its meaning.
+constexpr int kMoreMessageOrder[] = {183, 184, 185, 186, 187, 188, 189, 191, 192,
+                                     193, 194, 199, 200, 201, 202, 203, 204, 205};
+
 }  // namespace
 
 std::span<const LanguageControl> LanguageControls() { return kControls; }
 
 std::span<const int> LanguageMessageOrder() { return kMessageOrder; }
+
+std::span<const int> LanguageMoreMessageOrder() { return kMoreMessageOrder; }
 
 std::string_view LanguageWindowTitle(LanguageWindow window) {
   switch (window) {

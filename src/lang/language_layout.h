@@ -11,6 +11,9 @@
 namespace sentrel {
 
 inline constexpr std::string_view kLanguageBeginLine = "begin():";
+// Opens the optional section after the messages: the texts added since the layout above
+// was fixed. A file without it (every file made before) keeps those texts in English.
+inline constexpr std::string_view kLanguageMoreLine = "more():";
 
 // The windows in file order.
 enum class LanguageWindow {
@@ -37,6 +40,8 @@ struct LanguageControl {
 std::span<const LanguageControl> LanguageControls();
 // The message table index of each message line, in file order (179 of them).
 std::span<const int> LanguageMessageOrder();
+// The message table index of each line of the optional section, in file order.
+std::span<const int> LanguageMoreMessageOrder();
 // How a person calls the window ("main window").
 std::string_view LanguageWindowTitle(LanguageWindow window);
 // The lines after "begin():" of a file for the built-in captions.

@@ -2,6 +2,7 @@
 
 #include "core/message_table.h"
 #include "db/line_reader.h"
+#include "db/memory_stream.h"
 #include "db/scrambler.h"
 #include "lang/language_layout.h"
 
@@ -17,7 +18,9 @@ constexpr std::string_view kTemplateHeader[] = {
     "; names the text each line replaces. A text is taken exactly as written: keep leading and trailing",
     "; blanks and colons, write \"&&\" for an \"&\" shown in a label, and put \"&\" before a menu item's",
     "; underlined letter. A line holds at most 254 characters. The line after the last message is",
-    "; never read but must be there. Pack the source with \"sentrel-db lang pack SOURCE NAME.vlng\".",
+    "; never read but must be there. The texts after \"more():\" came later: a file may leave that",
+    "; section out, or end it early, and keeps those texts in English. Pack the source with",
+    "; \"sentrel-db lang pack SOURCE NAME.vlng\".",
 };
 
 constexpr std::string_view kTemplateEnd = "; end of the texts";
@@ -52,6 +55,49 @@ std::string BuiltInText(int n) {
   return MessageTable::BuiltIn(LanguageMessageOrder()[n - controls.size()]);
 }
 
+// The n-th line of the optional section.
+std::string MorePlace(int n) { return "message " + std::to_string(LanguageMoreMessageOrder()[n]); }
+std::string MoreBuiltInText(int n) { return MessageTable::BuiltIn(LanguageMoreMessageOrder()[n]); }
+int MoreLineCount() { return static_cast<int>(LanguageMoreMessageOrder().size()); }
+
+// The "%" placeholders of a text ("%f"), in their order; a "%" before anything but a letter
+// ("100%!") is a written percent sign.
+std::vector<std::string> Placeholders(std::string_view text) {
+  std::vector<std::string> found;
+  for (size_t at = text.find('%'); at != std::string_view::npos && at + 1 < text.size(); at = text.find('%', at + 1)) {
+    const char next = text[at + 1];
+    if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z')) found.emplace_back(text.substr(at, 2));
+  }
+  return found;
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// What a translation lost that the program joins the text with: the blanks at its ends,
+// which part it from a file name or number, and a closing "(" or ":" that a count or a
+// value follows. Each check names the first such loss only.
+void CheckJoins(const LanguageSourceLine& line, std::vector<LanguageSourceProblem>& problems) {
+  const std::string_view builtIn = line.builtIn;
+  const std::string_view text = line.text;
+  if (builtIn.starts_with(' ') && !text.starts_with(' ')) {
+    problems.push_back({line.lineNumber, line.place + ": the text lost its leading blank"});
+  }
+  if (builtIn.ends_with(' ') && !text.ends_with(' ')) {
+    problems.push_back({line.lineNumber, line.place + ": the text lost its trailing blank"});
+  }
+  const std::string_view builtInEnd = WithoutTrailingBlanks(builtIn);
+  const std::string_view textEnd = WithoutTrailingBlanks(text);
+  for (char mark : {'(', ':'}) {
+    if (builtInEnd.ends_with(mark) && !textEnd.ends_with(mark)) {
+      problems.push_back(
+          {line.lineNumber, line.place + ": the text lost its closing \"" + std::string(1, mark) + "\""});
+    }
+  }
+}
+
 }  // namespace
 
 std::string LanguageTemplate() {
@@ -59,6 +105,8 @@ std::string LanguageTemplate() {
   for (std::string_view line : kTemplateHeader) (text += line) += kCrLf;
   (text += kLanguageBeginLine) += kCrLf;
   for (int n = 0; n < LanguageLineCount(); ++n) (text += BuiltInText(n)) += kCrLf;
+  (text += kLanguageMoreLine) += kCrLf;
+  for (int n = 0; n < MoreLineCount(); ++n) (text += MoreBuiltInText(n)) += kCrLf;
   (text += kTemplateEnd) += kCrLf;
   return text;
 }
@@ -80,25 +128,35 @@ LanguageSourceCheck CheckLanguageSource(std::string_view source) {
     return check;
   }
   const int needed = LanguageLineCount();
-  const int controls = static_cast<int>(LanguageControls().size());
-  for (int n = 0; n < needed; ++n) {
-    const size_t at = begin + 1 + n;
-    if (at >= lines.size()) break;
-    LanguageSourceLine line{static_cast<int>(at + 1), Place(n), BuiltInText(n), std::string(lines[at])};
+  auto checkLine = [&check](LanguageSourceLine line, bool control) {
     if (line.text.size() > kMaxLineLength) {
       check.problems.push_back({line.lineNumber, line.place + ": " + std::to_string(line.text.size()) +
                                                      " characters, more than the " + std::to_string(kMaxLineLength) +
                                                      " the program reads"});
     }
-    if (n < controls && line.builtIn.find("&&") != std::string::npos && line.text.find("&&") == std::string::npos) {
+    if (control && line.builtIn.find("&&") != std::string::npos && line.text.find("&&") == std::string::npos) {
       check.problems.push_back(
           {line.lineNumber, line.place + ": the caption lost its \"&&\": a single \"&\" underlines the next letter"});
     }
     // The time of a fix goes where the text has "%f"; without it the time is not shown.
     if (line.builtIn.find("%f") != std::string::npos && line.text.find("%f") == std::string::npos) {
       check.problems.push_back({line.lineNumber, line.place + ": the text lost its \"%f\", where the time goes"});
+    } else if (Placeholders(line.builtIn) != Placeholders(line.text)) {
+      check.problems.push_back({line.lineNumber, line.place + ": the text's placeholders differ from the English"});
     }
+    // The program ends a line at every CR: a lone one in a text splits it in two.
+    if (line.text.find('\r') != std::string::npos) {
+      check.problems.push_back(
+          {line.lineNumber, line.place + ": a CR without its LF: the program ends the text there"});
+    }
+    CheckJoins(line, check.problems);
     check.lines.push_back(std::move(line));
+  };
+  const int controls = static_cast<int>(LanguageControls().size());
+  for (int n = 0; n < needed; ++n) {
+    const size_t at = begin + 1 + n;
+    if (at >= lines.size()) break;
+    checkLine({static_cast<int>(at + 1), Place(n), BuiltInText(n), std::string(lines[at])}, n < controls);
   }
   // The line whose line end ends the file is read as the end of the data, so one more
   // line must follow the last text.
@@ -109,8 +167,66 @@ LanguageSourceCheck CheckLanguageSource(std::string_view source) {
                                      std::to_string(needed + 1) + " needed (" + std::to_string(needed) +
                                      " texts and one line after them): from " + Place(firstEnd) +
                                      " on the program reads \"_end\""});
+    return check;
+  }
+  // The optional section may be left out or end early; what it holds is checked as above.
+  const size_t more = begin + 1 + needed;
+  if (lines[more] != kLanguageMoreLine) return check;
+  for (int n = 0; n < MoreLineCount(); ++n) {
+    const size_t at = more + 1 + n;
+    // The last line of the file is never read as a text.
+    if (at + 1 >= lines.size()) break;
+    checkLine({static_cast<int>(at + 1), MorePlace(n), MoreBuiltInText(n), std::string(lines[at])}, false);
   }
   return check;
+}
+
+std::optional<LanguageSourceProblem> CheckLanguageFileAsRead(std::string_view decoded) {
+  MemoryStream stream;
+  stream.Assign(std::string(decoded));
+  int lineNumber = 0;
+  bool begun = false;
+  while (!begun && stream.Position() < stream.Size()) {
+    ++lineNumber;
+    begun = ReadNextLine(stream) == kLanguageBeginLine;
+  }
+  if (!begun) return LanguageSourceProblem{0, "not a language file: it has no \"begin():\" line"};
+  // Each line as the program takes it; false when it ends the data (read as "_end").
+  std::optional<LanguageSourceProblem> problem;
+  auto take = [&](const std::string& place, bool required) {
+    ++lineNumber;
+    const size_t start = stream.Position();
+    const std::string line = start < stream.Size() ? ReadNextLine(stream) : std::string(kEndOfData);
+    if (start >= stream.Size() || stream.Position() >= stream.Size()) {
+      if (required) {
+        problem = LanguageSourceProblem{
+            lineNumber, "the file ends too early: from " + place + " on the program would read \"_end\" (" +
+                            std::to_string(LanguageLineCount() + 1) + " lines after \"begin():\" are needed)"};
+      }
+      return std::optional<std::string>();
+    }
+    if (line.find('\n') != std::string::npos) {
+      problem = LanguageSourceProblem{lineNumber, place +
+                                                      ": a line end without CR: the program reads the texts "
+                                                      "after it as one"};
+    } else if (stream.Position() - start > kMaxLineLength + 2) {
+      problem = LanguageSourceProblem{
+          lineNumber, place + ": longer than the " + std::to_string(kMaxLineLength) + " characters the program reads"};
+    }
+    return std::optional<std::string>(line);
+  };
+  for (int n = 0; n < LanguageLineCount() && !problem; ++n) {
+    if (!take(Place(n), true)) return problem;
+  }
+  if (problem) return problem;
+  // The line after the messages is no text, whatever it holds.
+  const std::optional<std::string> next = take("the line after the messages", false);
+  problem.reset();
+  if (!next || *next != kLanguageMoreLine) return std::nullopt;
+  for (int n = 0; n < MoreLineCount() && !problem; ++n) {
+    if (!take(MorePlace(n), false)) break;
+  }
+  return problem;
 }
 
 bool HasLanguageBeginLine(std::string_view text) {

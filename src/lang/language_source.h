@@ -39,8 +39,15 @@ struct LanguageSourceCheck {
 // Which line replaces what, and what in the source the program would read otherwise
 // than the maintainer means: no "begin():" line, too few lines (the last one is read
 // only when another line follows it), a line longer than the program reads, a caption
-// whose "&&" (a written "&") was lost, a message that lost the "%f" its number goes in.
+// whose "&&" (a written "&") was lost, a message that lost the "%f" its number goes in or
+// whose placeholders differ, a lone CR, and a text that lost the leading or trailing blank
+// or the closing "(" or ":" that the program joins it with a name or a number by.
 LanguageSourceCheck CheckLanguageSource(std::string_view source);
+
+// The decoded file read line by line as the program reads it (each line ends at a CR, whose
+// LF is skipped; the line whose end ends the data reads as "_end"): the first line it
+// would read otherwise than written, or nothing when every text is read whole.
+std::optional<LanguageSourceProblem> CheckLanguageFileAsRead(std::string_view decoded);
 
 // Whether the decoded text has the "begin():" line the program searches for.
 bool HasLanguageBeginLine(std::string_view text);

@@ -42,6 +42,11 @@ class SystemInfo {
   // The architecture of the system itself, also when a 32-bit program asks on a 64-bit system.
   virtual uint16_t NativeArchitecture() = 0;
   virtual std::optional<std::string> UserName() = 0;
+  // The NetBIOS name of this computer.
+  virtual std::optional<std::string> ComputerName() = 0;
+  // Whether this process runs with an administrator's full rights; nothing when it cannot
+  // be told.
+  virtual std::optional<bool> Elevated() = 0;
   // The version strings of the file's first translation, for the names asked, in
   // their order, up to the first name the file does not have.
   virtual std::vector<std::pair<std::string, std::string>> FileVersionStrings(

@@ -3,14 +3,17 @@
 #include "core/version.h"
 #include "paths/file_info.h"
 #include "paths/system_folders.h"
+#include "report/inventory_index.h"
 #include "report/machine_snapshot.h"
 #include "report/report_lists.h"
 #include "scan/quick_scan.h"
 #include "scan/scan_context.h"
 #include "scan/scan_view.h"
 #include "scan/startup_process_index.h"
+#include "sysinfo/fixed_texts.h"
 #include "sysinfo/ini_startup_lines.h"
 #include "sysinfo/os_name.h"
+#include "sysinfo/registry_roots.h"
 
 #include <exception>
 #include <memory>
@@ -54,17 +57,40 @@ class FileReportLog : public ReportLog {
   bool failed_ = false;
 };
 
-// The log while the report is in progress; nothing once it ended or was aborted.
-ReportLog* OpenLog(ScanContext& app) { return app.reportInProgress ? app.reportLog : nullptr; }
-
 void WriteHead(ReportLog& log, std::string_view section, const std::string& head, size_t count) {
   log.BeginSection(section);
   log.WriteLine("");
   log.WriteLine(head + std::to_string(count) + ")");
 }
 
-void WriteStartupFolder(ScanContext& app, ReportLog& log) {
-  const std::vector<ReportListRow> rows = StartupFolderRows(app.GetPlatform());
+// The programs whose file is there, as the task list shows them.
+void WriteProcesses(ScanContext& app, const MachineInventory& inventory, ReportLog& log) {
+  FileSystem& files = app.GetPlatform().GetFileSystem();
+  std::vector<std::string> paths;
+  if (inventory.processes) {
+    for (const ProcessEntry& process : *inventory.processes) {
+      if (!process.text.empty() && IsFilePresent(files, process.text)) paths.push_back(process.text);
+    }
+  }
+  log.BeginSection(report_section::kProcesses);
+  log.WriteLine(app.Message(MessageId::kRunningProcesses) + std::to_string(paths.size()) + ")");
+  for (const std::string& path : paths) log.WriteLine(path);
+  log.WriteLine("");
+}
+
+// Without a startup base there is no list of keys, and the part has not even its head.
+void WriteStartupValues(const MachineInventory& inventory, ReportLog& log) {
+  log.BeginSection(report_section::kStartupValues);
+  if (!inventory.startupValues) return;
+  log.WriteLine(fixed_text::kStartupSectionHead);
+  for (const InventoryStartupValue& value : *inventory.startupValues) {
+    log.WriteLine(std::string(RegistryRootName(value.rootNumber)) + "\\" + value.keyPath + "\\" + value.name);
+    log.WriteLine("[" + value.data + "]");
+  }
+}
+
+void WriteStartupFolder(ScanContext& app, const MachineInventory& inventory, ReportLog& log) {
+  const std::vector<ReportListRow> rows = StartupFolderRows(inventory);
   WriteHead(log, report_section::kStartupFolder, app.Message(MessageId::kReportStartupFolderHeading), rows.size());
   for (const ReportListRow& row : rows) {
     log.WriteLine(app.Message(MessageId::kReportStartupName) + row.name);
@@ -73,14 +99,14 @@ void WriteStartupFolder(ScanContext& app, ReportLog& log) {
 }
 
 void WriteIniLines(ScanContext& app, ReportLog& log, std::string_view section, MessageId head,
-                   std::string_view fileName) {
-  const std::vector<ReportListRow> rows = IniStartupRows(app.GetPlatform().GetFileSystem(), fileName);
+                   const std::optional<std::vector<IniStartupLine>>& lines) {
+  const std::vector<ReportListRow> rows = IniStartupRows(lines);
   WriteHead(log, section, app.Message(head), rows.size());
   for (const ReportListRow& row : rows) log.WriteLine(app.Message(MessageId::kReportPath) + row.name);
 }
 
-void WriteKeyboardDrivers(ScanContext& app, ReportLog& log) {
-  const std::vector<ReportListRow> rows = KeyboardDriverRows(app.GetPlatform());
+void WriteKeyboardDrivers(ScanContext& app, const MachineInventory& inventory, ReportLog& log) {
+  const std::vector<ReportListRow> rows = KeyboardDriverRows(inventory);
   WriteHead(log, report_section::kKeyboardDrivers, app.Message(MessageId::kReportKeyboardDriversHeading), rows.size());
   FileSystem& files = app.GetPlatform().GetFileSystem();
   for (const ReportListRow& row : rows) {
@@ -92,8 +118,8 @@ void WriteKeyboardDrivers(ScanContext& app, ReportLog& log) {
   }
 }
 
-void WriteServices(ScanContext& app, ReportLog& log) {
-  const std::vector<ReportListRow> rows = ServiceRows(app);
+void WriteServices(ScanContext& app, const MachineInventory& inventory, ReportLog& log) {
+  const std::vector<ReportListRow> rows = ServiceRows(inventory);
   WriteHead(log, report_section::kServices, app.Message(MessageId::kReportServicesHeading), rows.size());
   for (const ReportListRow& row : rows) {
     log.WriteLine(app.Message(MessageId::kReportServiceName) + row.name + " [" + row.state.value_or("") + "], ");
@@ -101,8 +127,11 @@ void WriteServices(ScanContext& app, ReportLog& log) {
   }
 }
 
-// The header, the parts of the other modules, the full report's own parts and the end line.
-void WriteReport(ScanContext& app, ReportHost& host, const ReportOptions& options, ReportLog& log) {
+// The header, the scan's findings, the parts read from the inventory and the end line. The
+// inventory is read after the scan, which may have ended programs. An abort stops the build
+// before its next part; what was written stays.
+std::optional<MachineInventory> WriteReport(ScanContext& app, ScanView& scanPage, const ReportOptions& options,
+                                            ReportLog& log) {
   SystemInfo& system = app.GetPlatform().GetSystemInfo();
   const LocalTime now = system.Now();
   log.WriteLine(std::string(kProgramVersionString) + app.Message(MessageId::kFullInformationLog));
@@ -112,67 +141,65 @@ void WriteReport(ScanContext& app, ReportHost& host, const ReportOptions& option
   log.WriteLine("");
   if (options.infectedFiles) {
     log.BeginSection(report_section::kInfectedFiles);
-    RunQuickScan(app, host.ScanPage());
+    RunQuickScan(app, scanPage, {.reportLog = &log});
   }
   // The one line an aborted build still writes before its end line.
   log.WriteLine("");
-  if (options.processes) {
-    log.BeginSection(report_section::kProcesses);
-    host.RefreshTaskList();
+  std::optional<MachineInventory> inventory;
+  if (!app.abortRequested) inventory = GatherMachineInventory(app);
+  if (inventory && !app.abortRequested) {
+    if (options.processes) WriteProcesses(app, *inventory, log);
+    if (options.startupFiles) WriteStartupValues(*inventory, log);
+    WriteFullReport(app, *inventory, scanPage.Sources(), options, log);
   }
-  if (options.startupFiles) {
-    log.BeginSection(report_section::kStartupValues);
-    host.RefreshStartupList();
-  }
-  WriteFullReport(app, host, options);
   log.BeginSection(report_section::kEnd);
   log.WriteLine(app.Message(MessageId::kFinishedEllipsis));
+  return inventory;
 }
 
 }  // namespace
 
-// Refreshing the lists and building the index keep the windows alive: an abort pressed
-// meanwhile is seen before the next part.
-void WriteFullReport(ScanContext& app, ReportHost& host, const ReportOptions& options) {
-  if (OpenLog(app) == nullptr) return;
-  host.RefreshServices();
+// Building the index keeps the windows alive: an abort pressed meanwhile is seen before the
+// detail part.
+void WriteFullReport(ScanContext& app, const MachineInventory& inventory, IndexSources& progress,
+                     const ReportOptions& options, ReportLog& log) {
   SystemFolders folders(app.GetPlatform());
-  BuildStartupAndProcessIndex(app, host.ScanPage().Sources(), folders);
-
-  ReportLog* log = OpenLog(app);
-  if (log == nullptr) return;
-  WriteHead(*log, report_section::kDetail, app.Message(MessageId::kDetailReport), app.startupIndex.Count());
-  for (const std::string& line : app.startupIndex.Lines()) log->WriteLine(line);
+  InventoryIndexSources sources(inventory, &progress);
+  BuildStartupAndProcessIndex(app, sources, folders);
+  if (app.abortRequested) return;
+  WriteHead(log, report_section::kDetail, app.Message(MessageId::kDetailReport), app.startupIndex.Count());
+  for (const std::string& line : app.startupIndex.Lines()) log.WriteLine(line);
   if (options.startupFiles) {
-    WriteStartupFolder(app, *log);
-    WriteIniLines(app, *log, report_section::kWinIni, MessageId::kReportWinIniHeading, kWinIniName);
-    WriteIniLines(app, *log, report_section::kSystemIni, MessageId::kReportSystemIniHeading, kSystemIniName);
+    WriteStartupFolder(app, inventory, log);
+    WriteIniLines(app, log, report_section::kWinIni, MessageId::kReportWinIniHeading, inventory.winIniLines);
+    WriteIniLines(app, log, report_section::kSystemIni, MessageId::kReportSystemIniHeading, inventory.systemIniLines);
   }
-  WriteKeyboardDrivers(app, *log);
-  if (options.services) WriteServices(app, *log);
+  WriteKeyboardDrivers(app, inventory, log);
+  if (options.services) WriteServices(app, inventory, log);
 }
 
-ReportBuildStatus BuildFullReport(ScanContext& app, ReportHost& host, const ReportOptions& options,
-                                  const std::string& path, const ReportLineObserver& observer, bool* snapshotWritten) {
-  if (snapshotWritten != nullptr) *snapshotWritten = false;
+ReportBuildStatus BuildFullReport(ScanContext& app, ScanView& scanPage, const ReportOptions& options,
+                                  const std::string& path, const ReportLineObserver& observer,
+                                  SnapshotWriteStatus* snapshotStatus) {
+  if (snapshotStatus != nullptr) *snapshotStatus = SnapshotWriteStatus::kFailed;
   FileSystem& files = app.GetPlatform().GetFileSystem();
   const std::string scratch = path + ".new";
   std::unique_ptr<FileWriter> writer = files.CreateFile(scratch);
   if (!writer) return ReportBuildStatus::kFailed;
 
   FileReportLog log(*writer, observer);
-  app.reportLog = &log;
-  app.reportInProgress = true;
+  // The flag is left set by whatever stopped last (the main window sets it whenever it is
+  // shown, an aborted scan keeps it): a build that began with it set would stop at its first
+  // look and write an empty detail part.
+  app.abortRequested = false;
   bool written = true;
+  std::optional<MachineInventory> inventory;
   try {
-    WriteReport(app, host, options, log);
+    inventory = WriteReport(app, scanPage, options, log);
   } catch (const std::exception&) {
     written = false;
   }
-  // Cleared by the abort already when the build was aborted.
-  const bool aborted = !app.reportInProgress;
-  app.reportInProgress = false;
-  app.reportLog = nullptr;
+  const bool aborted = app.abortRequested;
 
   written = log.Finish() && written;
   written = writer->Close() && written;
@@ -180,9 +207,10 @@ ReportBuildStatus BuildFullReport(ScanContext& app, ReportHost& host, const Repo
     files.DeleteFile(scratch);
     return ReportBuildStatus::kFailed;
   }
-  if (aborted) return ReportBuildStatus::kAborted;
-  const bool snapshot = WriteSnapshotFile(files, SnapshotPathBeside(path), CollectSnapshot(app));
-  if (snapshotWritten != nullptr) *snapshotWritten = snapshot;
+  if (aborted || !inventory) return ReportBuildStatus::kAborted;
+  const SnapshotWriteStatus snapshot =
+      WriteSnapshotFile(files, SnapshotPathBeside(path), CollectSnapshot(app, *inventory));
+  if (snapshotStatus != nullptr) *snapshotStatus = snapshot;
   return ReportBuildStatus::kWritten;
 }
 

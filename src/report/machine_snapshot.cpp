@@ -2,16 +2,10 @@
 
 #include "core/text.h"
 #include "paths/system_folders.h"
+#include "report/inventory_index.h"
 #include "scan/scan_context.h"
 #include "scan/startup_process_index.h"
-#include "sysinfo/ini_startup_lines.h"
-#include "sysinfo/keyboard_filters.h"
-#include "sysinfo/process_list.h"
 #include "sysinfo/registry_roots.h"
-#include "sysinfo/service_control.h"
-#include "sysinfo/startup_base.h"
-#include "sysinfo/startup_entries.h"
-#include "sysinfo/startup_programs.h"
 
 #include <algorithm>
 #include <exception>
@@ -50,6 +44,17 @@ std::optional<std::vector<SnapshotRecord>> Collect(SnapshotKind kind, Fill fill)
   return list.Take();
 }
 
+// The program's own executables in its folder: the window and the console each see itself
+// running, so a report from one and a comparison from the other would always differ by it.
+constexpr std::string_view kOwnPrograms[] = {"sentrel.exe", "sentrel-cli.exe"};
+
+bool IsOwnProgram(FileSystem& files, std::string_view path) {
+  for (std::string_view name : kOwnPrograms) {
+    if (EqualsAsciiNoCase(path, files.ProgramFolder() + std::string(name))) return true;
+  }
+  return false;
+}
+
 bool IsHexDigest(std::string_view text) {
   return text.size() == 32 &&
          std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
@@ -78,65 +83,69 @@ bool SplitIndexLine(std::string_view line, SnapshotRecord& record) {
   return true;
 }
 
-Snapshot CollectSnapshot(ScanContext& app) {
-  Platform& platform = app.GetPlatform();
-  FileSystem& files = platform.GetFileSystem();
-  SystemInfo& system = platform.GetSystemInfo();
+Snapshot CollectSnapshot(ScanContext& app, const MachineInventory& inventory) {
+  SystemInfo& system = app.GetPlatform().GetSystemInfo();
+  FileSystem& files = app.GetPlatform().GetFileSystem();
   Snapshot snapshot;
   const LocalTime now = system.Now();
   snapshot.created = system.FormatShortDate(now) + " " + system.FormatLongTime(now);
+  snapshot.computer = system.ComputerName();
+  snapshot.user = system.UserName();
+  snapshot.elevated = system.Elevated();
 
   snapshot.Of(SnapshotKind::kProcesses) = Collect(SnapshotKind::kProcesses, [&](RecordList& list) {
-    ProcessList processes;
-    ListRunningProcesses(platform.GetProcesses(), processes, /*fullPaths=*/true);
-    for (ProcessEntry& process : processes) {
-      if (!process.text.empty()) list.Add({std::move(process.text)});
+    if (!inventory.processes) return false;
+    for (const ProcessEntry& process : *inventory.processes) {
+      if (!process.text.empty() && !IsOwnProgram(files, process.text)) list.Add({process.text});
     }
     return true;
   });
   snapshot.Of(SnapshotKind::kStartupValues) = Collect(SnapshotKind::kStartupValues, [&](RecordList& list) {
-    ReadStartupBase(
-        files, platform.GetRegistry(), nullptr,
-        [&list](const StartupBaseEntry& entry, RegistryKey&, const std::string& name, const std::string& data) {
-          list.Add({std::string(RegistryRootName(entry.rootNumber)) + "\\" + entry.keyPath + "\\", name, data});
-        });
+    if (!inventory.startupValues) return false;
+    for (const InventoryStartupValue& value : *inventory.startupValues) {
+      list.Add({std::string(RegistryRootName(value.rootNumber)) + "\\" + value.keyPath + "\\", value.name, value.data});
+    }
     return true;
   });
   snapshot.Of(SnapshotKind::kStartupFolder) = Collect(SnapshotKind::kStartupFolder, [&](RecordList& list) {
-    for (std::string_view code : kFolderStartupCodes) {
-      for (StartupProgram& program : LoadFolderStartupPrograms(platform, code)) {
-        list.Add({std::move(program.programFile), std::move(program.name), std::move(program.command)});
-      }
+    if (!inventory.startupFolder) return false;
+    for (const StartupProgram& program : *inventory.startupFolder) {
+      list.Add({program.programFile, program.name, program.command});
     }
     return true;
   });
   snapshot.Of(SnapshotKind::kIniLines) = Collect(SnapshotKind::kIniLines, [&](RecordList& list) {
-    for (std::string_view file : {kWinIniName, kSystemIniName}) {
-      std::optional<std::vector<IniStartupLine>> lines = ReadIniStartupLines(files, file);
-      if (!lines) continue;
-      for (IniStartupLine& line : *lines) list.Add({std::string(file), std::move(line.text)});
+    const std::pair<std::string_view, const std::optional<std::vector<IniStartupLine>>*> files[] = {
+        {kWinIniName, &inventory.winIniLines}, {kSystemIniName, &inventory.systemIniLines}};
+    for (const auto& [file, lines] : files) {
+      if (!*lines) continue;
+      for (const IniStartupLine& line : **lines) list.Add({std::string(file), line.text});
     }
     return true;
   });
   snapshot.Of(SnapshotKind::kFilterDrivers) = Collect(SnapshotKind::kFilterDrivers, [&](RecordList& list) {
-    for (KeyboardFilter& filter : ListKeyboardFilters(platform)) {
-      list.Add({std::move(filter.name), std::move(filter.driverFile)});
-    }
+    if (!inventory.filterDrivers) return false;
+    for (const KeyboardFilter& filter : *inventory.filterDrivers) list.Add({filter.name, filter.driverFile});
     return true;
   });
   snapshot.Of(SnapshotKind::kServices) = Collect(SnapshotKind::kServices, [&](RecordList& list) {
-    return ListServiceRows(app, [&list](ServiceRow row) {
+    if (!inventory.services) return false;
+    for (const InventoryService& service : *inventory.services) {
+      const ServiceRow& row = service.row;
       auto column = [&row](int index) {
         return static_cast<int>(row.subItems.size()) > index ? row.subItems[index] : std::string();
       };
-      list.Add({column(kServiceKeyNameColumn), row.caption, column(kServicePathColumn), column(kServiceStateColumn),
+      list.Add({service.keyName, row.caption, column(kServicePathColumn), column(kServiceStateColumn),
                 column(kServiceStartTypeColumn)});
-    });
+    }
+    return true;
   });
   snapshot.Of(SnapshotKind::kFiles) = Collect(SnapshotKind::kFiles, [&](RecordList& list) {
     for (const std::string& line : app.startupIndex.Lines()) {
       SnapshotRecord record;
-      if (SplitIndexLine(line, record)) list.Add(std::move(record.fields));
+      if (!SplitIndexLine(line, record)) continue;
+      if (record.fields[0] + " " == kProcessKind && IsOwnProgram(files, record.fields[1])) continue;
+      list.Add(std::move(record.fields));
     }
     return true;
   });
@@ -144,11 +153,11 @@ Snapshot CollectSnapshot(ScanContext& app) {
 }
 
 Snapshot TakeMachineSnapshot(ScanContext& app) {
-  RefreshStartupRecords(app);
+  const MachineInventory inventory = GatherMachineInventory(app);
   SystemFolders folders(app.GetPlatform());
-  MachineIndexSources sources(app);
+  InventoryIndexSources sources(inventory);
   BuildStartupAndProcessIndex(app, sources, folders);
-  return CollectSnapshot(app);
+  return CollectSnapshot(app, inventory);
 }
 
 }  // namespace sentrel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "report/snapshot.h"
+#include "sysinfo/machine_inventory.h"
 
 #include <string>
 #include <string_view>
@@ -11,13 +12,13 @@ namespace sentrel {
 
 class ScanContext;
 
-// Every kind is read whatever parts a report left out; a kind that cannot be read at all
-// (a service list the system refuses) is left out of the snapshot and so is not compared.
-// The App's windows are kept alive meanwhile.
-Snapshot CollectSnapshot(ScanContext& app);
+// Every kind is taken whatever parts a report left out; a kind whose source the inventory
+// could not read (a service list the system refuses, no startup base) is left out of the
+// snapshot and so is not compared. The files are the App's index as it was built last.
+Snapshot CollectSnapshot(ScanContext& app, const MachineInventory& inventory);
 
-// The snapshot a report would leave now, without writing one: the startup records read
-// again and the index built from the machine's own lists first.
+// The snapshot a report would leave now, without writing one: the inventory read and the
+// index built over it first. The App's windows are kept alive meanwhile.
 Snapshot TakeMachineSnapshot(ScanContext& app);
 
 // An index line split into its kind word, path, digest and size; false for a line that is

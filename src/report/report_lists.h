@@ -1,19 +1,17 @@
-// The inspection lists that the full report writes, read from the machine as the windows
-// fill them: the Startup folder items, the startup lines of the two INI files, the
-// keyboard filter drivers and the services. A list with nothing to show holds the one row
-// a window shows then, and that row is counted and written as an item, as a person sees it.
+// The inspection lists that the full report writes, rendered from the machine's inventory
+// as the windows fill them: the Startup folder items, the startup lines of the two INI
+// files, the keyboard filter drivers and the services. A list with nothing to show holds
+// the one row a window shows then, and that row is counted and written as an item, as a
+// person sees it.
 #pragma once
 
-#include "platform/platform.h"
+#include "sysinfo/machine_inventory.h"
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace sentrel {
-
-class SystemContext;
 
 struct ReportListRow {
   std::string name;
@@ -25,12 +23,11 @@ struct ReportListRow {
 };
 
 // The user's and the common Startup folder, in that order.
-std::vector<ReportListRow> StartupFolderRows(Platform& platform);
-// The startup lines of the INI file of that name in the Windows folder; nothing at all
-// when the Windows folder is not known.
-std::vector<ReportListRow> IniStartupRows(FileSystem& files, std::string_view fileName);
-std::vector<ReportListRow> KeyboardDriverRows(Platform& platform);
-// One row per Win32 service; the windows are kept alive meanwhile.
-std::vector<ReportListRow> ServiceRows(SystemContext& app);
+std::vector<ReportListRow> StartupFolderRows(const MachineInventory& inventory);
+// The startup lines of one INI file; nothing at all when the file's folder is not known.
+std::vector<ReportListRow> IniStartupRows(const std::optional<std::vector<IniStartupLine>>& lines);
+std::vector<ReportListRow> KeyboardDriverRows(const MachineInventory& inventory);
+// One row per Win32 service.
+std::vector<ReportListRow> ServiceRows(const MachineInventory& inventory);
 
 }  // namespace sentrel

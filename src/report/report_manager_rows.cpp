@@ -8,10 +8,8 @@
 #include "report/snapshot.h"
 #include "scan/class_registration.h"
 #include "scan/scan_context.h"
-#include "sysinfo/ini_startup_lines.h"
-#include "sysinfo/process_list.h"
+#include "sysinfo/machine_inventory.h"
 #include "sysinfo/registry_roots.h"
-#include "sysinfo/startup_base.h"
 
 #include <exception>
 #include <set>
@@ -29,11 +27,10 @@ class RowCollector {
     rows_.push_back({std::string(id), std::move(path), size, std::move(key)});
   }
 
-  void AddProcesses() {
-    ProcessList processes;
-    ListRunningProcesses(app_.GetPlatform().GetProcesses(), processes, /*fullPaths=*/true);
-    for (ProcessEntry& process : processes) {
-      if (IsFilePresent(files_, process.text)) Add(report_row::kProcess, std::move(process.text));
+  void AddProcesses(const MachineInventory& inventory) {
+    if (!inventory.processes) return;
+    for (const ProcessEntry& process : *inventory.processes) {
+      if (IsFilePresent(files_, process.text)) Add(report_row::kProcess, process.text);
     }
   }
 
@@ -46,12 +43,12 @@ class RowCollector {
 
   // A value's data is listed as stored: a command line with arguments names no file, so
   // its size is 0.
-  void AddStartupValues() {
-    ReadStartupBase(files_, app_.GetPlatform().GetRegistry(), nullptr,
-                    [this](const StartupBaseEntry& entry, RegistryKey&, const std::string&, const std::string& data) {
-                      Add(report_row::kRegistryStartup, data,
-                          std::string(RegistryRootName(entry.rootNumber)) + "\\" + entry.keyPath + "\\");
-                    });
+  void AddStartupValues(const MachineInventory& inventory) {
+    if (!inventory.startupValues) return;
+    for (const InventoryStartupValue& value : *inventory.startupValues) {
+      Add(report_row::kRegistryStartup, value.data,
+          std::string(RegistryRootName(value.rootNumber)) + "\\" + value.keyPath + "\\");
+    }
   }
 
   void AddResolved(std::string_view id, const std::vector<ReportListRow>& items, bool useDetail, bool pump) {
@@ -85,15 +82,13 @@ void RunStep(Step step) {
 
 std::vector<ReportManagerRow> CollectReportManagerRows(ScanContext& app) {
   RowCollector rows(app);
-  Platform& platform = app.GetPlatform();
-  RunStep([&] { rows.AddProcesses(); });
+  const MachineInventory inventory = GatherMachineInventory(app);
+  RunStep([&] { rows.AddProcesses(inventory); });
   RunStep([&] { rows.AddClassRegistrations(); });
-  RunStep([&] { rows.AddStartupValues(); });
-  RunStep([&] { rows.AddResolved(report_row::kStartupFolder, StartupFolderRows(platform), true, true); });
-  RunStep([&] { rows.AddResolved(report_row::kService, ServiceRows(app), true, true); });
-  RunStep([&] {
-    rows.AddResolved(report_row::kSystemIni, IniStartupRows(platform.GetFileSystem(), kSystemIniName), false, false);
-  });
+  RunStep([&] { rows.AddStartupValues(inventory); });
+  RunStep([&] { rows.AddResolved(report_row::kStartupFolder, StartupFolderRows(inventory), true, true); });
+  RunStep([&] { rows.AddResolved(report_row::kService, ServiceRows(inventory), true, true); });
+  RunStep([&] { rows.AddResolved(report_row::kSystemIni, IniStartupRows(inventory.systemIniLines), false, false); });
   return rows.Take();
 }
 

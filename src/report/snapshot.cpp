@@ -85,6 +85,9 @@ std::string SnapshotJson(const Snapshot& snapshot) {
   std::string out = "{\"format\": " + JsonString(kSnapshotFormat) +
                     ", \"version\": " + std::to_string(kSnapshotVersion) +
                     ", \"created\": " + JsonString(snapshot.created);
+  if (snapshot.computer) out += ", \"computer\": " + JsonString(*snapshot.computer);
+  if (snapshot.user) out += ", \"user\": " + JsonString(*snapshot.user);
+  if (snapshot.elevated) out += std::string(", \"elevated\": ") + (*snapshot.elevated ? "true" : "false");
   for (const SnapshotKindInfo& info : kKinds) {
     const auto& records = snapshot.Of(info.kind);
     if (!records) continue;
@@ -133,6 +136,22 @@ SnapshotReadResult ParseSnapshot(std::string_view json) {
     const std::string& name = member.name;
     const JsonValue& value = member.value;
     if (name == "format" || name == "version" || name == "created") continue;
+    if (name == "computer" || name == "user") {
+      if (value.type != JsonValue::Type::kString) {
+        result.error = "a bad snapshot: " + name + " is not a text";
+        return result;
+      }
+      (name == "computer" ? snapshot.computer : snapshot.user) = value.text;
+      continue;
+    }
+    if (name == "elevated") {
+      if (value.type != JsonValue::Type::kBool) {
+        result.error = "a bad snapshot: elevated is not true or false";
+        return result;
+      }
+      snapshot.elevated = value.boolean;
+      continue;
+    }
     const SnapshotKindInfo* info = nullptr;
     for (const SnapshotKindInfo& candidate : kKinds) {
       if (candidate.name == name) info = &candidate;
@@ -173,29 +192,44 @@ SnapshotReadResult ReadSnapshotFile(FileSystem& files, const std::string& path) 
   return result;
 }
 
-bool WriteSnapshotFile(FileSystem& files, const std::string& path, const Snapshot& snapshot) {
+bool IsSnapshotFile(FileSystem& files, const std::string& path) {
+  const std::optional<uint64_t> length = files.FileLength(path);
+  if (!length || *length > kMaxSnapshotLength) return false;
+  const std::optional<std::string> text = files.ReadFile(path);
+  if (!text) return false;
+  const JsonReadResult read = ReadJson(*text);
+  if (!read.value || read.value->type != JsonValue::Type::kObject) return false;
+  const JsonValue* format = read.value->Find("format");
+  return format != nullptr && format->type == JsonValue::Type::kString && format->text == kSnapshotFormat;
+}
+
+SnapshotWriteStatus WriteSnapshotFile(FileSystem& files, const std::string& path, const Snapshot& snapshot) {
+  // A report written somewhere by --output may stand beside a file of that name that is
+  // someone else's: only a snapshot is ever replaced.
+  if (files.Attributes(path) && !IsSnapshotFile(files, path)) return SnapshotWriteStatus::kNotASnapshotThere;
   const std::string scratch = path + ".new";
   std::unique_ptr<FileWriter> writer = files.CreateFile(scratch);
-  if (!writer) return false;
+  if (!writer) return SnapshotWriteStatus::kFailed;
   bool written = writer->Write(SnapshotJson(snapshot));
   written = writer->Flush() && written;
   written = writer->Close() && written;
   if (!written) {
     files.DeleteFile(scratch);
-    return false;
+    return SnapshotWriteStatus::kFailed;
   }
-  // The one before stays the previous snapshot; when it cannot be moved aside, the new one
+  // The one there is copied to the previous place, and the new one then replaces it in one
+  // move: at no moment is there no snapshot at path. When the copy fails, the new one
   // replaces it all the same, as the newest is the one a comparison needs.
-  if (files.FileLength(path)) files.MoveFile(path, PreviousSnapshotPath(path), /*replaceExisting=*/true);
+  if (files.FileLength(path)) files.CopyFile(path, PreviousSnapshotPath(path), /*failIfExists=*/false);
   if (!files.MoveFile(scratch, path, /*replaceExisting=*/true)) {
     files.DeleteFile(scratch);
-    return false;
+    return SnapshotWriteStatus::kFailed;
   }
-  return true;
+  return SnapshotWriteStatus::kWritten;
 }
 
 std::string SnapshotPathBeside(std::string_view reportPath) {
-  const size_t cut = reportPath.find_last_of("\\:");
+  const size_t cut = reportPath.find_last_of("\\/:");
   const std::string_view folder = cut == std::string_view::npos ? std::string_view() : reportPath.substr(0, cut + 1);
   return std::string(folder) + "Snapshot.json";
 }

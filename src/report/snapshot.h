@@ -55,6 +55,13 @@ struct SnapshotRecord {
 struct Snapshot {
   // The date and time the snapshot was taken, as the report's header writes them.
   std::string created;
+  // Whose view of the machine it is: the computer, the user, and whether the program ran
+  // elevated (an elevated program and an unelevated one see other processes' paths, other
+  // services and, for another account, another user's hive). Nothing where it could not be
+  // told, and in a snapshot of a program that did not record them.
+  std::optional<std::string> computer;
+  std::optional<std::string> user;
+  std::optional<bool> elevated;
   // Per kind; nothing for a kind the snapshot does not hold.
   std::array<std::optional<std::vector<SnapshotRecord>>, kSnapshotKindCount> kinds;
 
@@ -84,13 +91,23 @@ SnapshotReadResult ParseSnapshot(std::string_view json);
 // The same from a file, which must not be larger than a snapshot can sensibly be.
 SnapshotReadResult ReadSnapshotFile(FileSystem& files, const std::string& path);
 
+enum class SnapshotWriteStatus {
+  kWritten,
+  // Not written: the one before, if any, is as it was.
+  kFailed,
+  // A file at path that is not a snapshot is left alone.
+  kNotASnapshotThere,
+};
+
 // Writes the snapshot beside the path first and moves it there at the end, so a snapshot
 // that cannot be written leaves the one before whole. A snapshot already at path is kept
-// as the previous one (PreviousSnapshotPath). False when the new one is not in place.
-bool WriteSnapshotFile(FileSystem& files, const std::string& path, const Snapshot& snapshot);
+// as the previous one (PreviousSnapshotPath); any other file at path is never replaced.
+SnapshotWriteStatus WriteSnapshotFile(FileSystem& files, const std::string& path, const Snapshot& snapshot);
+// True for a file whose JSON names itself a snapshot, of whatever version.
+bool IsSnapshotFile(FileSystem& files, const std::string& path);
 
-// The snapshot a report at reportPath leaves: "Snapshot.json" in the report's folder; and
-// where the one before it is kept.
+// The snapshot a report at reportPath leaves: "Snapshot.json" in the report's folder (after
+// the last backslash, slash or drive colon); and where the one before it is kept.
 std::string SnapshotPathBeside(std::string_view reportPath);
 std::string PreviousSnapshotPath(std::string_view snapshotPath);
 

@@ -3,6 +3,8 @@
 #include "core/json_text.h"
 #include "core/text.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -70,6 +72,13 @@ std::string DescribeChange(const SnapshotKindInfo& info, const SnapshotRecord& b
   return text;
 }
 
+// The kind words of the index's lines and the kind whose items give them.
+constexpr std::pair<std::string_view, SnapshotKind> kFileSources[] = {
+    {"Proc", SnapshotKind::kProcesses},        {"RegRun", SnapshotKind::kStartupValues},
+    {"Startup", SnapshotKind::kStartupFolder}, {"Service", SnapshotKind::kServices},
+    {"System.ini", SnapshotKind::kIniLines},
+};
+
 const char* TypeWord(ChangeType type) {
   switch (type) {
     case ChangeType::kAdded:
@@ -84,18 +93,56 @@ const char* TypeWord(ChangeType type) {
 
 }  // namespace
 
+std::optional<std::string> ForeignSnapshotReason(const Snapshot& before, const Snapshot& after) {
+  if (before.computer && after.computer && !EqualsAsciiNoCase(*before.computer, *after.computer)) {
+    return "the snapshot is of the computer " + *before.computer + ", this is " + *after.computer + "; not compared";
+  }
+  if (before.user && after.user && !EqualsAsciiNoCase(*before.user, *after.user)) {
+    return "the snapshot is of the user " + *before.user + ", this is " + *after.user + "; not compared";
+  }
+  return std::nullopt;
+}
+
 SnapshotDiff DiffSnapshots(const Snapshot& before, const Snapshot& after) {
   SnapshotDiff diff;
+  diff.rightsDiffer = before.elevated && after.elevated && *before.elevated != *after.elevated;
+  for (const SnapshotKindInfo& info : SnapshotKinds()) {
+    if (!before.Of(info.kind) || !after.Of(info.kind)) diff.notCompared.push_back(info.kind);
+  }
+  // A file of the index comes from one of the other kinds (its kind word says which): when
+  // that kind could not be read on one side, its files are missing there too, and are
+  // left out of the comparison rather than called added or removed.
+  auto fromNotCompared = [&diff](const SnapshotRecord& record) {
+    const std::string word = Field(record, 0);
+    for (const auto& [kindWord, kind] : kFileSources) {
+      if (word == kindWord) {
+        return std::find(diff.notCompared.begin(), diff.notCompared.end(), kind) != diff.notCompared.end();
+      }
+    }
+    return false;
+  };
   for (const SnapshotKindInfo& info : SnapshotKinds()) {
     const auto& old = before.Of(info.kind);
     const auto& now = after.Of(info.kind);
     if (!old || !now) {
-      diff.notCompared.push_back(info.kind);
+      if (old) diff.unreadable.push_back(info.kind);
       continue;
     }
     diff.compared.push_back(info.kind);
-    const auto oldItems = KeyedRecords(info, *old);
-    const auto newItems = KeyedRecords(info, *now);
+    std::vector<SnapshotRecord> oldKept;
+    std::vector<SnapshotRecord> newKept;
+    const std::vector<SnapshotRecord>* oldRecords = &*old;
+    const std::vector<SnapshotRecord>* newRecords = &*now;
+    if (info.kind == SnapshotKind::kFiles) {
+      std::copy_if(old->begin(), old->end(), std::back_inserter(oldKept),
+                   [&](const auto& r) { return !fromNotCompared(r); });
+      std::copy_if(now->begin(), now->end(), std::back_inserter(newKept),
+                   [&](const auto& r) { return !fromNotCompared(r); });
+      oldRecords = &oldKept;
+      newRecords = &newKept;
+    }
+    const auto oldItems = KeyedRecords(info, *oldRecords);
+    const auto newItems = KeyedRecords(info, *newRecords);
     for (const auto& [key, record] : newItems) {
       if (!oldItems.contains(key)) diff.changes.push_back({info.kind, ChangeType::kAdded, {}, *record});
     }
@@ -133,8 +180,15 @@ std::string DescribeRecord(SnapshotKind kind, const SnapshotRecord& record) {
 
 void WriteDiffText(const SnapshotDiff& diff, std::string_view snapshotPath, const Snapshot& before, std::ostream& out) {
   out << "Compared with the snapshot " << snapshotPath << " of " << before.created << '\n';
+  if (diff.rightsDiffer) {
+    out << "The snapshot was taken " << (*before.elevated ? "with" : "without") << " administrator rights, this run "
+        << (*before.elevated ? "has none" : "has them")
+        << ": processes, services and values may differ for that alone\n";
+  }
   for (SnapshotKind kind : diff.notCompared) {
-    out << KindInfo(kind).title << ": not compared, not in both snapshots\n";
+    const bool unreadable = std::find(diff.unreadable.begin(), diff.unreadable.end(), kind) != diff.unreadable.end();
+    out << KindInfo(kind).title
+        << (unreadable ? ": not compared, could not be read now\n" : ": not compared, not in both snapshots\n");
   }
   size_t index = 0;
   while (index < diff.changes.size()) {
@@ -173,7 +227,8 @@ void WriteDiffText(const SnapshotDiff& diff, std::string_view snapshotPath, cons
 
 void WriteDiffJson(const SnapshotDiff& diff, std::string_view snapshotPath, const Snapshot& before, std::ostream& out) {
   out << "{\"snapshot\": " << JsonString(snapshotPath) << ", \"created\": " << JsonString(before.created)
-      << ", \"changed\": " << (diff.changes.empty() ? "false" : "true") << ",\n \"notCompared\": [";
+      << ", \"changed\": " << (diff.changes.empty() ? "false" : "true")
+      << ", \"rightsDiffer\": " << (diff.rightsDiffer ? "true" : "false") << ",\n \"notCompared\": [";
   const char* separator = "";
   for (SnapshotKind kind : diff.notCompared) {
     out << separator << JsonString(KindInfo(kind).name);

@@ -1,6 +1,7 @@
 #include "scan/quick_scan.h"
 
 #include "core/prompter.h"
+#include "core/report_log.h"
 #include "core/text.h"
 #include "db/name_range.h"
 #include "db/signature_reader.h"
@@ -39,7 +40,8 @@ class QuickScan {
         listings_(files_),
         processes_(app.GetPlatform(), listings_, options.terminateProcesses),
         options_(options),
-        reportMode_(app.reportInProgress) {}
+        reportLog_(options.reportLog),
+        reportMode_(options.reportLog != nullptr) {}
 
   QuickScanOutcome Run() {
     Start();
@@ -277,15 +279,15 @@ class QuickScan {
   }
 
   void WriteReportLine(const std::string& line) {
-    if (!reportMode_ || app_.reportLog == nullptr) return;
+    if (reportLog_ == nullptr) return;
     if (!headerWritten_) {
-      app_.reportLog->WriteLine("");
-      app_.reportLog->WriteLine(Message(MessageId::kReportHeading1));
-      app_.reportLog->WriteLine(Message(MessageId::kReportHeading2));
-      app_.reportLog->WriteLine(Message(MessageId::kReportHeading3));
+      reportLog_->WriteLine("");
+      reportLog_->WriteLine(Message(MessageId::kReportHeading1));
+      reportLog_->WriteLine(Message(MessageId::kReportHeading2));
+      reportLog_->WriteLine(Message(MessageId::kReportHeading3));
       headerWritten_ = true;
     }
-    app_.reportLog->WriteLine(line);
+    reportLog_->WriteLine(line);
   }
 
   MessageAnswer ShowBox(MessageRequest request) {
@@ -343,6 +345,7 @@ class QuickScan {
   FolderListings listings_;
   RunningProcessFinder processes_;
   const QuickScanOptions options_;
+  ReportLog* const reportLog_;
   const bool reportMode_;
   std::optional<ScanPlan> plan_;
   std::optional<ResolvedIndex> index_;

@@ -3,8 +3,8 @@
 // reported into the alert list, the alert lines and the scan log, and its programs are
 // ended.
 //
-// In report mode (while the full report log is written) it also writes its findings to
-// the report log, and leaves the buttons, the header line and the closing boxes alone.
+// In report mode (given the full report log it writes into) it also writes its findings to
+// that log, and leaves the buttons, the header line and the closing boxes alone.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,7 @@
 
 namespace sentrel {
 
+class ReportLog;
 class ScanContext;
 class ScanView;
 
@@ -24,6 +25,8 @@ struct QuickScanOptions {
   // the other. Off (a run that shows and sends neither): they are refreshed only when a
   // line of the database reads the index, and the scan finds what it finds either way.
   bool refreshIndex = true;
+  // The full report being written: the scan runs in report mode and writes its findings there.
+  ReportLog* reportLog = nullptr;
 };
 
 struct QuickScanOutcome {

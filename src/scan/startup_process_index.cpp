@@ -54,16 +54,25 @@ class IndexBuilder {
   }
 
   void AddRunningProcesses() {
-    ProcessList processes;
-    ListRunningProcesses(app_.GetPlatform().GetProcesses(), processes, true);
-    for (const auto& process : processes) {
+    std::optional<std::vector<std::string>> paths = sources_.ProcessPaths();
+    if (!paths) {
+      ProcessList processes;
+      ListRunningProcesses(app_.GetPlatform().GetProcesses(), processes, true);
+      paths.emplace();
+      for (ProcessEntry& process : processes) paths->push_back(std::move(process.text));
+    }
+    for (const auto& path : *paths) {
       if (PumpAndStop()) return;
-      if (IsFilePresent(files_, process.text)) Add(kProcessKind, process.text);
+      if (IsFilePresent(files_, path)) Add(kProcessKind, path);
     }
   }
 
   // A value whose data names no file still gives its line, with an empty path.
   void AddStartupValues() {
+    if (std::optional<std::vector<std::string>> data = sources_.StartupValueData()) {
+      for (const auto& text : *data) Add(kRegRunKind, Resolve(text));
+      return;
+    }
     for (const auto& record : app_.startupRecords) Add(kRegRunKind, Resolve(record.valueData));
   }
 

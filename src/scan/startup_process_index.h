@@ -5,6 +5,7 @@
 
 #include "paths/system_folders.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,11 @@ class IndexSources {
   virtual std::vector<std::string> ServicePaths() = 0;
   // The text of every item of the System.ini list.
   virtual std::vector<std::string> SystemIniLines() = 0;
+  // The running processes as listed with full paths, and the data of the startup values,
+  // when the sources hold them; nothing has the index list the processes itself and take
+  // the values from the App's startup records.
+  virtual std::optional<std::vector<std::string>> ProcessPaths() { return std::nullopt; }
+  virtual std::optional<std::vector<std::string>> StartupValueData() { return std::nullopt; }
   // The path being worked on, for the main window's status bar.
   virtual void ShowProgress(const std::string& path) { (void)path; }
 };

@@ -5,9 +5,9 @@
 
 namespace sentrel {
 
-void ListRunningProcesses(Processes& processes, ProcessList& list, bool fullPaths) {
+bool ListRunningProcesses(Processes& processes, ProcessList& list, bool fullPaths) {
   auto snapshot = processes.Snapshot();
-  if (!snapshot) return;
+  if (!snapshot) return false;
   for (const ProcessSnapshotEntry& entry : *snapshot) {
     if (entry.id == 0) {
       list.push_back({std::string(fixed_text::kSystemIdleProcess), 0});
@@ -22,6 +22,7 @@ void ListRunningProcesses(Processes& processes, ProcessList& list, bool fullPath
     auto path = processes.FullPath(entry.id);
     list.push_back({path ? *path : entry.executable, entry.id});
   }
+  return true;
 }
 
 // Matching by file name ends the program whatever folder each instance runs from;

@@ -22,8 +22,8 @@ using ProcessList = std::vector<ProcessEntry>;
 // Appends one entry per running process. With fullPaths the text is the executable's
 // full path: the snapshot's field when the process cannot be opened, empty when it was
 // opened but its path could not be read. Without fullPaths it is the file name only.
-// Nothing is appended when no snapshot can be taken.
-void ListRunningProcesses(Processes& processes, ProcessList& list, bool fullPaths);
+// Nothing is appended, and false returned, when no snapshot can be taken.
+bool ListRunningProcesses(Processes& processes, ProcessList& list, bool fullPaths);
 
 // Requests the end of every process whose executable field, or its file name part,
 // equals name with ASCII letters compared without regard to case. Processes that

@@ -61,6 +61,7 @@ bool ListServiceRows(Platform& platform, const std::function<void()>& pump,
     if (pump) pump();
     ServiceRow row;
     row.caption = entry.displayName;
+    row.keyName = entry.keyName;
     const std::string keyName = GetServiceKeyNameFromDisplayName(services, entry.displayName);
     ServiceConfigQuery query = services.QueryConfig(keyName);
     if (!query.config) {

@@ -30,6 +30,8 @@ inline constexpr int kServiceKeyNameColumn = 3;
 
 struct ServiceRow {
   std::string caption;  // the display name
+  // As the service list names the service, also when its configuration cannot be read.
+  std::string keyName;
   std::vector<std::string> subItems;
   int image = kServiceImage;
 };

@@ -1,8 +1,7 @@
 #include "sysinfo/startup_entries.h"
 
 #include "core/text.h"
-#include "sysinfo/fixed_texts.h"
-#include "sysinfo/registry_roots.h"
+#include "sysinfo/machine_inventory.h"
 #include "sysinfo/startup_base.h"
 #include "sysinfo/system_context.h"
 
@@ -12,21 +11,11 @@ namespace sentrel {
 
 void RefreshStartupRecords(SystemContext& app) {
   app.startupRecords.clear();
-  Platform& platform = app.GetPlatform();
-  // The flag is read at each write: a report aborted meanwhile stops its sections at once.
-  auto reportLog = [&app]() -> ReportLog* { return app.reportInProgress ? app.reportLog : nullptr; };
-  ReadStartupBase(
-      platform.GetFileSystem(), platform.GetRegistry(),
-      [&](int) {
-        if (ReportLog* log = reportLog()) log->WriteLine(fixed_text::kStartupSectionHead);
-      },
-      [&](const StartupBaseEntry& entry, RegistryKey&, const std::string& name, const std::string& data) {
-        app.startupRecords.push_back({entry.root, entry.keyPath, name, data});
-        ReportLog* log = reportLog();
-        if (log == nullptr) return;
-        log->WriteLine(std::string(RegistryRootName(entry.rootNumber)) + "\\" + entry.keyPath + "\\" + name);
-        log->WriteLine("[" + data + "]");
-      });
+  std::optional<std::vector<InventoryStartupValue>> values = GatherStartupValues(app.GetPlatform());
+  if (!values) return;
+  for (InventoryStartupValue& value : *values) {
+    app.startupRecords.push_back({value.root, std::move(value.keyPath), std::move(value.name), std::move(value.data)});
+  }
 }
 
 const StartupF* FindStartupRecord(const StartupRecordList& records, std::string_view valueName,

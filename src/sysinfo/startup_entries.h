@@ -16,7 +16,6 @@ class SystemContext;
 
 // Empties the App's startup record list and fills it again, one record per string value
 // under the listed keys, in file order of the keys and registry order within a key.
-// While a report is written it also writes the report's startup section.
 void RefreshStartupRecords(SystemContext& app);
 
 // The first record with exactly this value name and data (case counts), or nothing.

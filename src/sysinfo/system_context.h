@@ -10,7 +10,6 @@
 // drift from the App as objects are added).
 #pragma once
 
-#include "core/report_log.h"
 #include "platform/platform.h"
 #include "sysinfo/startup_record.h"
 
@@ -54,11 +53,6 @@ class SystemContext {
   // A loop that waits for a worker pumps and then waits here, so it reacts at once
   // instead of polling.
   bool WaitForPosted(std::chrono::milliseconds timeout);
-
-  // The report log while the full report is written; sections are written to it only
-  // while reportInProgress is set.
-  bool reportInProgress = false;
-  ReportLog* reportLog = nullptr;
 
   // The startup list's records, one per row, refilled by every startup list refresh.
   StartupRecordList startupRecords;

@@ -6,17 +6,10 @@
 #include "ui/controls.h"
 #include "ui/fixed_texts.h"
 #include "ui/main_window.h"
-#include "ui/services_page.h"
-#include "ui/startup_list_page.h"
-#include "ui/task_list_page.h"
 
 namespace sentrel {
 
-void WindowReportHost::RefreshTaskList() { main_.TaskList().Button12Click(); }
-void WindowReportHost::RefreshStartupList() { main_.StartupList().Button15Click(); }
-void WindowReportHost::RefreshServices() { main_.Services().xpButton12Click(); }
-
-TForm12::TForm12(App& app, TForm1& main, ReportHost& host)
+TForm12::TForm12(App& app, TForm1& main, ScanView& scanPage)
     : Form("TForm12", "Log Optimizer",
            {.clientWidth = 241,
             .clientHeight = 169,
@@ -27,7 +20,7 @@ TForm12::TForm12(App& app, TForm1& main, ReportHost& host)
             .stayOnTop = true}),
       app_(app),
       main_(main),
-      host_(host) {
+      scanPage_(scanPage) {
   auto& group = Add<GroupBox>("GroupBox1", app_.Message(MessageId::kBuildLogAbout));
   group.SetBounds({8, 4, 225, 120});
   struct Box {
@@ -58,7 +51,7 @@ void TForm12::FormShow() { Get<GroupBox>("GroupBox1").SetCaption(app_.Message(Me
 void TForm12::xpButton2Click() { Close(); }
 
 void TForm12::xpButton1Click() {
-  if (app_.reportInProgress || building_) {
+  if (building_) {
     AbortBuild();
     return;
   }
@@ -72,8 +65,8 @@ void TForm12::xpButton1Click() {
   FinishPress();
 }
 
-// The build goes on inside its message pumping: it sees the cleared flag and writes no
-// further part, and the abort flag ends its quick scan. Until it has closed its file no new
+// The build goes on inside its message pumping: it sees the abort flag, which ends its quick
+// scan, and writes no further part. Until it has closed its file no new
 // build starts, and Scan for viruses and Update stay off.
 void TForm12::AbortBuild() {
   app_.abortRequested = true;
@@ -92,7 +85,7 @@ void TForm12::Build() {
   FileSystem& files = app_.GetPlatform().GetFileSystem();
   const std::string path = ReportLogPath(files);
   building_ = true;
-  const ReportBuildStatus status = BuildFullReport(app_, host_, options_, path);
+  const ReportBuildStatus status = BuildFullReport(app_, scanPage_, options_, path);
   building_ = false;
   if (status != ReportBuildStatus::kFailed) {
     app_.GetPlatform().GetShell().Open(path);
@@ -107,7 +100,6 @@ void TForm12::Build() {
 }
 
 void TForm12::FinishPress() {
-  app_.reportInProgress = false;
   main_.Get<Button>("Button10").SetCaption(app_.Message(MessageId::kFullReportLog));
   if (building_) return;
   main_.Get<Button>("Button4").SetEnabled(true);

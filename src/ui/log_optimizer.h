@@ -13,24 +13,9 @@ class App;
 class ScanView;
 class TForm1;
 
-// The windows' side of a report build: the scan page, and the refreshes of the main
-// window's task list, startup list and services, which write their parts themselves.
-class WindowReportHost : public ReportHost {
- public:
-  WindowReportHost(TForm1& main, ScanView& scanPage) : main_(main), scanPage_(scanPage) {}
-  ScanView& ScanPage() override { return scanPage_; }
-  void RefreshTaskList() override;
-  void RefreshStartupList() override;
-  void RefreshServices() override;
-
- private:
-  TForm1& main_;
-  ScanView& scanPage_;
-};
-
 class TForm12 : public Form {
  public:
-  TForm12(App& app, TForm1& main, ReportHost& host);
+  TForm12(App& app, TForm1& main, ScanView& scanPage);
 
   void FormShow();
   void xpButton1Click();  // Build log
@@ -39,18 +24,21 @@ class TForm12 : public Form {
   // The part options, kept for the whole run.
   const ReportOptions& Options() const { return options_; }
 
- private:
+  // True from the start of a build until it has closed its file.
+  bool Building() const { return building_; }
+  // Stops the running build, as a second press of "Build log" does.
   void AbortBuild();
+
+ private:
   void Build();
   // The end of every press: the flag clear, the main window's buttons as they are at rest.
   void FinishPress();
 
   App& app_;
   TForm1& main_;
-  ReportHost& host_;
+  ScanView& scanPage_;
   ReportOptions options_;
-  // A build is running, also after an abort cleared the report-in-progress flag and until
-  // the aborted build has closed its file.
+  // A build is running, also after an abort and until the aborted build has closed its file.
   bool building_ = false;
 };
 

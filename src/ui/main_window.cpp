@@ -235,6 +235,8 @@ void TForm1::FormShow() {
   app_.abortRequested = true;
   WriteDateTexts();
   Get<GroupBox>("GroupBox1").SetCaption(app_.Message(MessageId::kWelcome));
+  // A message-table caption: a language applied after the window was made reaches it here.
+  Get<Button>("btnUndoFix").SetCaption(app_.Message(MessageId::kUndoLastFixCaption));
   if (app_.upgradeDialogCreated) Get<Timer>("Timer3").Start();
 }
 

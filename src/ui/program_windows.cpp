@@ -55,10 +55,16 @@ bool ProgramWindows::Create() {
   runtimeManager_ = std::make_unique<TfrmMain>(app_, &main_->Services().ServiceList());
   main_->SetRuntimeManager(runtimeManager_.get());
 
-  reportHost_ = std::make_unique<WindowReportHost>(*main_, *scanView_);
-  logOptimizer_ = std::make_unique<TForm12>(app_, *main_, *reportHost_);
+  logOptimizer_ = std::make_unique<TForm12>(app_, *main_, *scanView_);
   reportManager_ = std::make_unique<TFormR>(app_, &main_->Services().ServiceList(), logOptimizer_.get());
-  main_->onFullReportLog = [this] { reportManager_->Show(); };
+  // While a report is built the button reads "Abort log", and does what it says.
+  main_->onFullReportLog = [this] {
+    if (logOptimizer_->Building()) {
+      logOptimizer_->AbortBuild();
+    } else {
+      reportManager_->Show();
+    }
+  };
   main_->onReportBug = [this] { OpenVendorPage(kReportBugPath); };
   main_->onReportVirus = [this] { OpenVendorPage(kReportVirusPath); };
   drives_ = std::make_unique<TFormDrives>();

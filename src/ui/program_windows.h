@@ -27,7 +27,6 @@ class TFormW;
 class TfrmMain;
 class Timer1FixTimer;
 class UpdateCheck;
-class WindowReportHost;
 
 class ProgramWindows {
  public:
@@ -77,7 +76,6 @@ class ProgramWindows {
   std::unique_ptr<TFormR> reportManager_;
   std::unique_ptr<TFormDrives> drives_;
   std::unique_ptr<TFormLanguage> languageChoice_;
-  std::unique_ptr<WindowReportHost> reportHost_;
   std::unique_ptr<QuarantineStore> quarantine_;
   std::unique_ptr<ScanPageView> scanView_;
   std::unique_ptr<Timer1FixTimer> fixTimer_;

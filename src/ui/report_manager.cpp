@@ -306,13 +306,18 @@ void TFormR::DeleteValues() {
   Platform& platform = app_.GetPlatform();
   ListView& list = List();
   const std::vector<int> checked = list.CheckedIndices();
+  // Empty data names no file, so nothing is deleted for it: its row stays, rather than
+  // telling the person a value went that is still there.
   if (checked.empty()) {
+    if (selectedPath_.empty()) return;
     DeleteStartupValuesForFile(platform.GetFileSystem(), platform.GetRegistry(), selectedPath_, recorder_);
     RemoveSelectedRow();
     return;
   }
   for (auto index = checked.rbegin(); index != checked.rend(); ++index) {
-    DeleteStartupValuesForFile(platform.GetFileSystem(), platform.GetRegistry(), FileNameOf(*index), recorder_);
+    const std::string data = FileNameOf(*index);
+    if (data.empty()) continue;
+    DeleteStartupValuesForFile(platform.GetFileSystem(), platform.GetRegistry(), data, recorder_);
     list.RemoveItem(*index);
   }
 }

@@ -40,11 +40,6 @@ void TaskListPage::Button12Click() {
   }
   form_.Get<Label>("Label3").SetCaption(app_.Message(MessageId::kActiveProcesses) + std::to_string(programs.size()) +
                                         ").");
-
-  auto* status = dynamic_cast<StatusBar*>(form_.Find("sb1"));
-  WriteProcessSection(app_, programs, [status](const std::string& path) {
-    if (status != nullptr && status->PanelCount() > 0) status->SetPanelText(0, path);
-  });
 }
 
 void TaskListPage::Button11Click() {

@@ -85,13 +85,15 @@ run 1 publish "$work/v8.txt" "$work/v7.txt" "$work/tree2"
 [ ! -e "$work/tree2" ] || fail "a refused publish made its folder"
 
 # Language files: the English template packs and unpacks byte for byte, and the shipped
-# German source passes the check; a source one line short is refused and writes nothing.
+# German source passes the check; a source whose last message ends it is refused and writes
+# nothing.
 run 0 lang template "$work/en.txt"
 run 0 lang lint "$work/en.txt"
 run 0 lang pack "$work/en.txt" "$work/en.vlng"
 run 0 lang unpack "$work/en.vlng"; same "$work/en.txt" "$work/out"
 run 0 lang lint "$(dirname "$0")/../../data/Deutsch.txt"
-head -n -1 "$work/en.txt" >"$work/short.txt"
+# Up to the optional section: the last message is then the file's last line.
+sed -n '/^more():/q;p' "$work/en.txt" >"$work/short.txt"
 run 1 lang pack "$work/short.txt" "$work/short.vlng"
 grep -qF "from message 179 on the program reads \"_end\"" "$work/err" || fail "short source: $(cat "$work/err")"
 [ ! -e "$work/short.vlng" ] || fail "a refused language source was packed"

@@ -6,9 +6,11 @@
 #include "core/exit_codes.h"
 #include "crypto/md5.h"
 #include "platform/sim/sim_machine.h"
+#include "report/snapshot.h"
 #include "support/machine_checks.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -158,6 +160,94 @@ TEST_F(ReportCommandTest, DiffShowsANewRunValueAndAChangedFileSinceTheLastReport
   EXPECT_EQ(Run({"--diff"}), exit_code::kOk);
   EXPECT_EQ(Run({"--diff", "--json", previous}), exit_code::kFound);
   EXPECT_NE(out_.str().find("\"changed\": true"), std::string::npos);
+}
+
+// A snapshot of another computer or user describes another machine or hive: refused in one
+// line. Other rights are said first. A source that cannot be read now is not compared, and
+// the answer is an error, never its items "removed".
+TEST_F(ReportCommandTest, DiffRefusesAnotherMachineAndNeverCallsAnUnreadSourceRemoved) {
+  auto& files = machine_.Files();
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  const std::string base = files.ProgramFolder() + "RegBase.rgk";
+  files.PutFile(base, "1\r\n1\r\n" + run + "\r\nuser\r\n");
+  ASSERT_TRUE(machine_.RegistryTree().LoadRegText("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" + run +
+                                                  "]\n\"tray\"=\"C:\\\\Programs\\\\tray.exe\"\n"));
+  ASSERT_EQ(Run({"--no-scan"}), exit_code::kOk);
+  const std::string snapshot = files.ReadFile(files.ProgramFolder() + "Snapshot.json").value_or("");
+  EXPECT_NE(snapshot.find("\"computer\": \"WORKSTATION\", \"user\": \"user\", \"elevated\": true"), std::string::npos)
+      << snapshot;
+
+  const struct {
+    const char* name;
+    std::function<void(sim::SimMachine&)> change;
+    int code;
+    std::string err;  // the one line, or empty
+    std::string out;  // a line the comparison holds, or empty for none at all
+  } cases[] = {
+      {"another computer", [](sim::SimMachine& m) { m.System().SetComputerName("OTHER"); }, exit_code::kReportedError,
+       "the snapshot is of the computer WORKSTATION, this is OTHER; not compared\n", ""},
+      {"another user", [](sim::SimMachine& m) { m.System().SetUserName("someone"); }, exit_code::kReportedError,
+       "the snapshot is of the user user, this is someone; not compared\n", ""},
+      {"the computer's name in other case", [](sim::SimMachine& m) { m.System().SetComputerName("workstation"); },
+       exit_code::kOk, "", "Nothing changed.\n"},
+      {"other rights", [](sim::SimMachine& m) { m.System().SetElevated(false); }, exit_code::kOk, "",
+       "The snapshot was taken with administrator rights, this run has none"},
+      {"no startup base now", [&base](sim::SimMachine& m) { m.Files().DeleteFile(base); }, exit_code::kReportedError,
+       "not every kind could be compared\n", "Startup values: not compared, could not be read now\n"},
+      {"no process snapshot now", [](sim::SimMachine& m) { m.ProcessTable().FailSnapshot(true); },
+       exit_code::kReportedError, "not every kind could be compared\n",
+       "Processes: not compared, could not be read now\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change(machine_);
+    EXPECT_EQ(Run({"--diff"}), c.code) << out_.str() << err_.str();
+    // A refusal names the snapshot; the comparison already named it in its first line.
+    const std::string named = c.out.empty() ? files.ProgramFolder() + "Snapshot.json: " : "";
+    EXPECT_EQ(err_.str(), c.err.empty() ? "" : "sentrel-cli: " + named + c.err);
+    if (c.out.empty()) {
+      EXPECT_EQ(out_.str(), "");
+    } else {
+      EXPECT_NE(out_.str().find(c.out), std::string::npos) << out_.str();
+    }
+    EXPECT_EQ(out_.str().find("removed"), std::string::npos) << out_.str();
+    // Back to the machine of the snapshot.
+    machine_.System().SetComputerName("WORKSTATION");
+    machine_.System().SetUserName("user");
+    machine_.System().SetElevated(true);
+    machine_.ProcessTable().FailSnapshot(false);
+    files.PutFile(base, "1\r\n1\r\n" + run + "\r\nuser\r\n");
+  }
+}
+
+// The snapshot leaves out the program's own processes, which the window and the console
+// each see in place of the other; it goes beside a report named with slashes too, and never
+// over a file that is not a snapshot. A snapshot there is kept as the previous one.
+TEST_F(ReportCommandTest, TheSnapshotBesideTheReport) {
+  auto& files = machine_.Files();
+  const std::string own = files.ProgramFolder() + "sentrel-cli.exe";
+  files.PutFile(own, "the console itself");
+  machine_.ProcessTable().Add({.id = 20, .executable = "sentrel-cli.exe", .fullPath = own});
+  ASSERT_EQ(Run({"--no-scan"}), exit_code::kOk);
+  EXPECT_NE(Report(beside_).find("Running processes: (2)"), std::string::npos) << "the report lists it";
+  const std::string snapshot = files.ReadFile(files.ProgramFolder() + "Snapshot.json").value_or("");
+  EXPECT_NE(snapshot.find("tray.exe"), std::string::npos);
+  EXPECT_EQ(snapshot.find("sentrel-cli.exe"), std::string::npos) << snapshot;
+
+  ASSERT_TRUE(files.CreateFolder("C:\\Reports"));
+  ASSERT_EQ(Run({"--no-scan", "--output", "C:/Reports/r.txt"}), exit_code::kOk) << err_.str();
+  EXPECT_TRUE(IsSnapshotFile(files, "C:\\Reports\\Snapshot.json"));
+  EXPECT_FALSE(files.Attributes("C:\\Snapshot.json"));
+
+  ASSERT_EQ(Run({"--no-scan", "--output", "C:\\Reports\\r.txt"}), exit_code::kOk);
+  EXPECT_TRUE(IsSnapshotFile(files, "C:\\Reports\\Snapshot.previous.json")) << "the one before is kept";
+
+  files.PutFile("C:\\Reports\\Snapshot.json", "my own notes\r\n");
+  EXPECT_EQ(Run({"--no-scan", "--output", "C:\\Reports\\r.txt"}), exit_code::kOk);
+  EXPECT_EQ(err_.str(),
+            "sentrel-cli: the report is written, but not its snapshot: C:\\Reports\\Snapshot.json is not "
+            "a snapshot and is left alone\n");
+  EXPECT_EQ(files.ReadFile("C:\\Reports\\Snapshot.json"), "my own notes\r\n");
 }
 
 TEST_F(ReportCommandTest, DiffWithASnapshotThatIsNotOneIsAnErrorOfOneLine) {

@@ -69,14 +69,14 @@ TEST(MessageTableTest, SharedTextsStayEntriesOfTheirOwn) {
   EXPECT_EQ(MessageTable::BuiltIn(1), "Cannot send log file!");
 }
 
-TEST(MessageTableTest, OnlyTheLanguageEntriesCanBeReplaced) {
+TEST(MessageTableTest, OnlyTheEntriesLanguageFilesCarryCanBeReplaced) {
   struct ReplaceCase {
     int index;
     bool replaceable;
   };
-  const ReplaceCase kCases[] = {{-1, false},  {0, true},    {75, true},     {168, true},  {169, false},
-                                {170, true},  {179, true},  {180, false},   {190, false}, {198, false},
-                                {199, false}, {205, false}, {100000, false}};
+  const ReplaceCase kCases[] = {{-1, false},  {0, true},    {75, true},   {168, true},  {169, false},   {170, true},
+                                {179, true},  {180, false}, {182, false}, {183, true},  {190, false},   {194, true},
+                                {198, false}, {199, true},  {205, true},  {206, false}, {100000, false}};
   for (const ReplaceCase& c : kCases) {
     MessageTable table;
     const std::string before = table.Get(c.index);

@@ -52,20 +52,5 @@ TEST_F(RunningProgramsTest, TheConsoleSeesEveryProcessTheTaskListOnlyProgramsWit
   }
 }
 
-TEST_F(RunningProgramsTest, TheProcessSectionIsWrittenOnlyWhileAReportIsWritten) {
-  const std::vector<RunningProgram> programs = ListRunningPrograms(machine_, ProgramSelection::kProgramsWithFile);
-  MemoryReportLog log;
-  app_.reportLog = &log;
-  std::vector<std::string> shown;
-  WriteProcessSection(app_, programs, [&](const std::string& path) { shown.push_back(path); });
-  EXPECT_TRUE(log.Lines().empty());
-
-  app_.reportInProgress = true;
-  WriteProcessSection(app_, programs, [&](const std::string& path) { shown.push_back(path); });
-  EXPECT_EQ(log.Lines(), (std::vector<std::string>{app_.Message(MessageId::kRunningProcesses) + "1)",
-                                                   "C:\\Windows\\notepad.exe", ""}));
-  EXPECT_EQ(shown, (std::vector<std::string>{"C:\\Windows\\notepad.exe"}));
-}
-
 }  // namespace
 }  // namespace sentrel

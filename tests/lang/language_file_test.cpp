@@ -207,6 +207,50 @@ TEST_F(LanguageFileTest, TheLastLineIsReadOnlyWhenALineFollowsIt) {
   EXPECT_EQ(Message(179), "M179");
 }
 
+// The texts added after the layout was fixed come in an optional section after the
+// messages: a file without it (every older file) keeps them English, a section cut short
+// keeps English from its first missing text on, never "_end".
+TEST_F(LanguageFileTest, TheOptionalSectionReplacesTheLaterTextsWhereAFileHasIt) {
+  const std::vector<int> more(LanguageMoreMessageOrder().begin(), LanguageMoreMessageOrder().end());
+  auto withMore = [&](size_t count) {
+    std::vector<std::string> lines = TranslatedLines();
+    lines.push_back(std::string(kLanguageMoreLine));
+    for (size_t n = 0; n < count; ++n) lines.push_back("X" + std::to_string(more[n]));
+    lines.push_back("end of file");
+    return Source(lines);
+  };
+  const int first = more.front();
+  const int last = more.back();
+  const struct {
+    const char* name;
+    std::string source;
+    int moreTaken;
+    std::string firstText;
+    std::string lastText;
+  } cases[] = {
+      {"an older file", CompleteSource(), 0, MessageTable::BuiltIn(first), MessageTable::BuiltIn(last)},
+      {"the whole section", withMore(more.size()), static_cast<int>(more.size()), "X" + std::to_string(first),
+       "X" + std::to_string(last)},
+      {"a section cut short", withMore(2), 2, "X" + std::to_string(first), MessageTable::BuiltIn(last)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program fresh;
+    fresh.PutFile("x.vlng", c.source);
+    std::optional<LanguageResult> result = fresh.Apply("x.vlng");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->linesTaken, 263);
+    EXPECT_FALSE(result->endedEarly);
+    EXPECT_EQ(result->moreTaken, c.moreTaken);
+    EXPECT_EQ(fresh.Message(179), "M179");
+    EXPECT_EQ(fresh.Message(first), c.firstText);
+    EXPECT_EQ(fresh.Message(last), c.lastText);
+    EXPECT_EQ(fresh.Message(180), MessageTable::BuiltIn(180)) << "the kind words are data";
+    fresh.windows_.Main().Show();
+    EXPECT_EQ(fresh.Caption(LanguageWindow::kMain, "btnUndoFix"), fresh.Message(199)) << "the undo button's caption";
+  }
+}
+
 TEST_F(LanguageFileTest, ASecondFileReplacesTheTextsOfTheFirst) {
   std::vector<std::string> second = TranslatedLines();
   for (std::string& line : second) line = "2" + line;
@@ -270,6 +314,7 @@ TEST_F(LanguageFileTest, TheEnglishTemplateKeepsEveryText) {
   ASSERT_TRUE(result);
   EXPECT_EQ(result->linesTaken, 263);
   EXPECT_FALSE(result->endedEarly);
+  EXPECT_EQ(result->moreTaken, static_cast<int>(LanguageMoreMessageOrder().size()));
   for (const LanguageControl& entry : LanguageControls()) EXPECT_EQ(Caption(entry.window, entry.name), entry.caption);
   for (int index = 0; index < MessageTable::kCount; ++index) EXPECT_EQ(Message(index), MessageTable::BuiltIn(index));
 }

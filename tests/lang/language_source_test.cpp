@@ -36,14 +36,16 @@ TEST(LanguageSourceTest, TheTemplateNamesEveryLineAndPassesTheCheck) {
   const std::string source = LanguageTemplate();
   const LanguageSourceCheck check = CheckLanguageSource(source);
   EXPECT_TRUE(check.problems.empty());
-  ASSERT_EQ(check.lines.size(), 263u);
+  ASSERT_EQ(check.lines.size(), 263u + LanguageMoreMessageOrder().size());
   EXPECT_EQ(check.lines.front().place, "main window Button17");
   EXPECT_EQ(check.lines.front().text, "Close");
   EXPECT_EQ(check.lines[83].place, "Log Optimizer xpButton2");
   EXPECT_EQ(check.lines[84].place, "message 0");
   EXPECT_EQ(check.lines[84 + 21].place, "message 128");
-  EXPECT_EQ(check.lines.back().place, "message 179");
-  EXPECT_EQ(check.lines.back().text, MessageTable::BuiltIn(179));
+  EXPECT_EQ(check.lines[262].place, "message 179");
+  EXPECT_EQ(check.lines[262].text, MessageTable::BuiltIn(179));
+  EXPECT_EQ(check.lines[263].place, "message 183");
+  EXPECT_EQ(check.lines.back().place, "message 205");
   for (const LanguageSourceLine& line : check.lines) EXPECT_EQ(line.text, line.builtIn) << line.place;
 }
 
@@ -58,7 +60,11 @@ TEST(LanguageSourceTest, TheCheckFlagsWhatTheProgramWouldReadOtherwise) {
       {"template", source, ""},
       {"LF line ends", LfOnly(source), ""},
       {"no begin line", Replaced(source, "\r\nbegin():\r\n", "\r\nbegin:\r\n"), "no \"begin():\" line"},
-      {"last text without a line after it", WithoutLastLine(source), "from message 179 on"},
+      {"last text without a line after it", source.substr(0, source.find("more():\r\n")), "from message 179 on"},
+      {"without the optional section", source.substr(0, source.find("more():\r\n")) + "end\r\n", ""},
+      {"optional section ended early", WithoutLastLine(source), ""},
+      {"optional text lost its blank", Replaced(source, " of the fix's items", "of the fix's items"),
+       "message 204: the text lost its leading blank"},
       // The line of Button2 ends the data, so it reads as "_end" like all after it.
       {"early end", source.substr(0, source.find("\r\nFix\r\n") + 7), "from main window Button2 on"},
       {"line too long", Replaced(source, "\r\nQuick scan\r\n", "\r\n" + std::string(255, 'x') + "\r\n"),
@@ -67,6 +73,21 @@ TEST(LanguageSourceTest, TheCheckFlagsWhatTheProgramWouldReadOtherwise) {
       {"lost &&", Replaced(source, "Worms && Viruses list:", "W\xfcrmer & Viren:"), "Label1: the caption lost its"},
       {"lost %f", Replaced(source, "Clean...[%f sec]", "Bereinigt"), "message 35: the text lost its \"%f\""},
       {"&& kept", Replaced(source, "Worms && Viruses list:", "W\xfcrmer && Viren:"), ""},
+      {"placeholder changed", Replaced(source, "Clean...[%f sec]", "Bereinigt [%f %s]"),
+       "message 35: the text's placeholders differ"},
+      {"percent sign kept as written", Replaced(source, "cleaned 100%!", "bereinigt 100%!"), ""},
+      {"lone CR", Replaced(source, "\r\nQuick scan\r\n", "\r\nQuick\rscan\r\n"),
+       "main window Button1: a CR without its LF"},
+      {"leading blank lost",
+       Replaced(source, "\r\n full information log file.\r\n", "\r\nfull information log file.\r\n"),
+       "message 172: the text lost its leading blank"},
+      {"trailing blank lost", Replaced(source, "\r\nGenerated at: \r\n", "\r\nErstellt am:\r\n"),
+       "message 173: the text lost its trailing blank"},
+      {"closing colon lost", Replaced(source, "\r\nGenerated at: \r\n", "\r\nErstellt am \r\n"),
+       "message 173: the text lost its closing \":\""},
+      {"closing parenthesis lost", Replaced(source, "\r\nRunning processes: (\r\n", "\r\nLaufende Prozesse: \r\n"),
+       "message 73: the text lost its closing \"(\""},
+      {"joins kept", Replaced(source, "\r\nRunning processes: (\r\n", "\r\nLaufende Prozesse: (\r\n"), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,31 +20,6 @@ namespace {
 constexpr const char* kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* kStartupFolder = "C:\\Users\\user\\Start Menu\\Startup";
 
-// Stands for the windows: the task list refresh writes a marker line where it writes its
-// part, the startup list refresh is the real one; each says how often it ran.
-class TestReportHost : public ReportHost {
- public:
-  explicit TestReportHost(App& app) : app_(app), view_(app) {}
-  ScanView& ScanPage() override { return view_; }
-  void RefreshTaskList() override {
-    ++taskListRefreshes;
-    if (app_.reportInProgress) app_.reportLog->WriteLine("<processes>");
-  }
-  void RefreshStartupList() override {
-    ++startupListRefreshes;
-    RefreshStartupRecords(app_);
-  }
-  void RefreshServices() override { ++serviceRefreshes; }
-
-  int taskListRefreshes = 0;
-  int startupListRefreshes = 0;
-  int serviceRefreshes = 0;
-
- private:
-  App& app_;
-  MemoryScanView view_;
-};
-
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -60,7 +35,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 class FullReportTest : public testing::Test {
  protected:
-  FullReportTest() : machine_(root_.Path()), app_(machine_, prompter_), host_(app_) {
+  FullReportTest() : machine_(root_.Path()), app_(machine_, prompter_), scanPage_(app_) {
     machine_.System().SetNow(test_support::kTestNow);
     path_ = machine_.Files().ProgramFolder() + "Information.txt";
   }
@@ -105,7 +80,7 @@ class FullReportTest : public testing::Test {
   sim::SimMachine machine_;
   ScriptedPrompter prompter_;
   App app_;
-  TestReportHost host_;
+  MemoryScanView scanPage_;
   std::string path_;
 };
 
@@ -114,7 +89,7 @@ TEST_F(FullReportTest, EveryPartInFileOrderWithItsHeadAndCount) {
   const std::string dropper = machine_.Files().TempFolder() + "demo-dropper.exe";
   std::vector<std::pair<std::string, std::string>> observed;
   ASSERT_EQ(
-      BuildFullReport(app_, host_, {}, path_,
+      BuildFullReport(app_, scanPage_, {}, path_,
                       [&](std::string_view section, std::string_view line) { observed.emplace_back(section, line); }),
       ReportBuildStatus::kWritten);
 
@@ -129,7 +104,9 @@ TEST_F(FullReportTest, EveryPartInFileOrderWithItsHeadAndCount) {
       "Virus list:",
       "Infected with Demo.Dropper - File " + dropper,
       "",
-      "<processes>",
+      "Running processes: (1)",
+      "C:\\Programs\\tray.exe",
+      "",
       "Startup files:",
       "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\tray",
       "[C:\\Programs\\tray.exe -min]",
@@ -160,9 +137,6 @@ TEST_F(FullReportTest, EveryPartInFileOrderWithItsHeadAndCount) {
       "Finished...",
   };
   EXPECT_EQ(Report(), expected);
-  EXPECT_EQ(host_.serviceRefreshes, 1);
-  EXPECT_FALSE(app_.reportInProgress);
-  EXPECT_EQ(app_.reportLog, nullptr);
   EXPECT_FALSE(machine_.Files().Attributes(path_ + ".new")) << "nothing is left beside the report";
 
   // Every line reaches the observer with the part it belongs to.
@@ -174,7 +148,7 @@ TEST_F(FullReportTest, EveryPartInFileOrderWithItsHeadAndCount) {
     return std::string("none");
   };
   EXPECT_EQ(sectionOf("Virus list:"), report_section::kInfectedFiles);
-  EXPECT_EQ(sectionOf("<processes>"), report_section::kProcesses);
+  EXPECT_EQ(sectionOf("Running processes: (1)"), report_section::kProcesses);
   EXPECT_EQ(sectionOf("Detail report: (4)"), report_section::kDetail);
   EXPECT_EQ(sectionOf("Path: run="), report_section::kWinIni);
   EXPECT_EQ(sectionOf("Path: No additional driver found!"), report_section::kSystemIni);
@@ -195,7 +169,7 @@ TEST_F(FullReportTest, PlaceholderRowsAreCountedAndDriversWithoutFilesMarked) {
     ASSERT_TRUE(key->WriteValue("UpperFilters", {RegistryValueType::MultiString, "kbdclass\0goodkbd\0gone\0\0"s}));
   }
   machine_.ServiceTable().FailEnumerate(true);
-  ASSERT_EQ(BuildFullReport(app_, host_, {.infectedFiles = false, .processes = false}, path_),
+  ASSERT_EQ(BuildFullReport(app_, scanPage_, {.infectedFiles = false, .processes = false}, path_),
             ReportBuildStatus::kWritten);
 
   const std::vector<std::string> lines = Report();
@@ -214,7 +188,7 @@ TEST_F(FullReportTest, PlaceholderRowsAreCountedAndDriversWithoutFilesMarked) {
 
 TEST_F(FullReportTest, AllOptionsClearedGiveTheShortForm) {
   ASSERT_EQ(
-      BuildFullReport(app_, host_,
+      BuildFullReport(app_, scanPage_,
                       {.infectedFiles = false, .processes = false, .startupFiles = false, .services = false}, path_),
       ReportBuildStatus::kWritten);
   EXPECT_EQ(Report(), (std::vector<std::string>{
@@ -230,12 +204,11 @@ TEST_F(FullReportTest, AllOptionsClearedGiveTheShortForm) {
                           "Name: No Keyboard Filter driver found!",
                           "Finished...",
                       }));
-  EXPECT_EQ(host_.taskListRefreshes + host_.startupListRefreshes, 0);
 }
 
-// A second "Build log" press, seen at a pump, clears the flag and sets the abort flag: the
-// scan stops, no later part is written, and the file still ends with its end line. What
-// was written before the abort stays.
+// A second "Build log" press, seen at a pump, sets the abort flag: the scan stops, no later
+// part is written, and the file still ends with its end line. What was written before the
+// abort stays.
 TEST_F(FullReportTest, AnAbortEndsTheFileAfterWhatWasWritten) {
   PrepareMachine();
   const std::vector<std::string> header = {"Sentrel Pro v7 - SE (Build date: 20.10.2011) full information log file.",
@@ -245,33 +218,33 @@ TEST_F(FullReportTest, AnAbortEndsTheFileAfterWhatWasWritten) {
   struct Case {
     const char* name;
     ReportOptions options;
+    int abortAtPump;
     std::vector<std::string> written;  // between the header and the end line
   };
   const Case cases[] = {
       {"during the scan, at its first line",
        {},
+       1,
        {"", "You have some viruses in your computer.", app_.Message(MessageId::kReportHeading2), "Virus list:", found,
         ""}},
+      {"while the machine is read, at its first service", {.infectedFiles = false}, 1, {""}},
       {"during the index, at its first process",
        {.infectedFiles = false},
-       {"", "<processes>", "Startup files:",
+       2,
+       {"", "Running processes: (1)", "C:\\Programs\\tray.exe", "", "Startup files:",
         "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\tray", "[C:\\Programs\\tray.exe -min]"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int pumps = 0;
     app_.SetMessagePump([&] {
-      if (++pumps != 1) return;
-      app_.abortRequested = true;
-      app_.reportInProgress = false;
+      if (++pumps == c.abortAtPump) app_.abortRequested = true;
     });
-    TestReportHost host(app_);
-    ASSERT_EQ(BuildFullReport(app_, host, c.options, path_), ReportBuildStatus::kAborted);
+    ASSERT_EQ(BuildFullReport(app_, scanPage_, c.options, path_), ReportBuildStatus::kAborted);
     std::vector<std::string> expected = header;
     expected.insert(expected.end(), c.written.begin(), c.written.end());
     expected.push_back("Finished...");
     EXPECT_EQ(Report(), expected);
-    EXPECT_EQ(host.serviceRefreshes, c.options.infectedFiles ? 0 : 1);
   }
 }
 
@@ -281,13 +254,12 @@ TEST_F(FullReportTest, AFailedBuildLeavesThePreviousReportWhole) {
   auto& files = machine_.Files();
   ASSERT_TRUE(files.PutFile(path_, "the previous report\r\n"));
   files.LockFile(path_);
-  EXPECT_EQ(BuildFullReport(app_, host_, {}, path_), ReportBuildStatus::kFailed);
+  EXPECT_EQ(BuildFullReport(app_, scanPage_, {}, path_), ReportBuildStatus::kFailed);
   files.UnlockFile(path_);
   EXPECT_EQ(files.ReadFile(path_), "the previous report\r\n");
   EXPECT_FALSE(files.Attributes(path_ + ".new"));
-  EXPECT_FALSE(app_.reportInProgress);
 
-  EXPECT_EQ(BuildFullReport(app_, host_, {}, "Z:\\no such drive\\Information.txt"), ReportBuildStatus::kFailed);
+  EXPECT_EQ(BuildFullReport(app_, scanPage_, {}, "Z:\\no such drive\\Information.txt"), ReportBuildStatus::kFailed);
 }
 
 }  // namespace

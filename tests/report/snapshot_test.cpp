@@ -5,8 +5,10 @@
 #include "report/snapshot_diff.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace sentrel {
 namespace {
@@ -58,6 +60,29 @@ TEST(SnapshotTest, JsonReadsBackAsWritten) {
     }
   }
   EXPECT_NE(SnapshotJson(snapshot).find("\"size\": 1}"), std::string::npos) << "a size is a JSON number";
+  EXPECT_FALSE(read.snapshot->computer || read.snapshot->user || read.snapshot->elevated)
+      << "a snapshot that does not say whose it is reads as one";
+
+  snapshot.computer = "WORKSTATION";
+  snapshot.user = "M\xfcller";
+  snapshot.elevated = false;
+  read = ParseSnapshot(SnapshotJson(snapshot));
+  ASSERT_TRUE(read.snapshot) << read.error;
+  EXPECT_EQ(read.snapshot->computer, "WORKSTATION");
+  EXPECT_EQ(read.snapshot->user, "M\xfcller");
+  EXPECT_EQ(read.snapshot->elevated, false);
+}
+
+// The report's folder is cut after its last backslash, slash or drive colon.
+TEST(SnapshotTest, TheSnapshotGoesIntoTheReportsFolder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Reports\\r.txt", "C:\\Reports\\Snapshot.json"},
+      {"C:/Reports/r.txt", "C:/Reports/Snapshot.json"},
+      {"C:\\Reports/sub\\r.txt", "C:\\Reports/sub\\Snapshot.json"},
+      {"C:r.txt", "C:Snapshot.json"},
+      {"r.txt", "Snapshot.json"},
+  };
+  for (const auto& [report, snapshot] : cases) EXPECT_EQ(SnapshotPathBeside(report), snapshot) << report;
 }
 
 TEST(SnapshotTest, RefusesWhatIsNoSnapshotOfThisVersion) {
@@ -80,6 +105,9 @@ TEST(SnapshotTest, RefusesWhatIsNoSnapshotOfThisVersion) {
        "size is not a size"},
       {head + ", \"files\": [{\"kind\": \"Proc\", \"path\": \"a\", \"md5\": \"\", \"size\": 18446744073709551616}]}",
        "size is not a size"},
+      {head + ", \"computer\": 1}", "computer is not a text"},
+      {head + ", \"user\": null}", "user is not a text"},
+      {head + ", \"elevated\": \"yes\"}", "elevated is not true or false"},
   };
   for (const auto& [json, says] : cases) {
     SnapshotReadResult read = ParseSnapshot(json);
@@ -139,9 +167,51 @@ TEST(SnapshotTest, DiffOfEqualSnapshotsAndOfKindsOnlyOneHolds) {
   EXPECT_EQ(diff.changes[0].type, ChangeType::kAdded);
   EXPECT_EQ(diff.changes[0].kind, SnapshotKind::kFiles);
   ASSERT_EQ(diff.notCompared.size(), 1u);
+  EXPECT_EQ(diff.unreadable, std::vector<SnapshotKind>{SnapshotKind::kServices}) << "held before, not read now";
+  EXPECT_TRUE(DiffSnapshots(after, before).unreadable.empty()) << "not held before";
+  std::ostringstream unread;
+  WriteDiffText(diff, "S.json", before, unread);
+  EXPECT_NE(unread.str().find("\nServices: not compared, could not be read now\n"), std::string::npos) << unread.str();
   std::ostringstream text;
   WriteDiffText(DiffSnapshots(before, Before()), "S.json", before, text);
   EXPECT_NE(text.str().find("\nNothing changed.\n"), std::string::npos) << text.str();
+}
+
+// Whose snapshot it is: another computer or user is no machine to compare with; other rights
+// are said; a snapshot that does not say is compared as before.
+TEST(SnapshotTest, AnotherComputerOrUserIsRefusedAndOtherRightsAreSaid) {
+  const struct {
+    const char* name;
+    std::optional<std::string> computer, user;
+    std::optional<bool> elevated;
+    std::string refusal;  // empty: compared
+    bool rightsDiffer;
+  } cases[] = {
+      {"the same", "PC", "anna", true, "", false},
+      {"letter case", "pc", "ANNA", true, "", false},
+      {"another computer", "LAPTOP", "anna", true, "the snapshot is of the computer PC, this is LAPTOP", false},
+      {"another user", "PC", "bert", true, "the snapshot is of the user anna, this is bert", false},
+      {"without rights now", "PC", "anna", false, "", true},
+      {"not known now", std::nullopt, std::nullopt, std::nullopt, "", false},
+  };
+  Snapshot before = Before();
+  before.computer = "PC";
+  before.user = "anna";
+  before.elevated = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Snapshot now = Before();
+    now.computer = c.computer;
+    now.user = c.user;
+    now.elevated = c.elevated;
+    const std::optional<std::string> refusal = ForeignSnapshotReason(before, now);
+    EXPECT_EQ(refusal.value_or(""), c.refusal.empty() ? "" : c.refusal + "; not compared");
+    const SnapshotDiff diff = DiffSnapshots(before, now);
+    EXPECT_EQ(diff.rightsDiffer, c.rightsDiffer);
+    std::ostringstream text;
+    WriteDiffText(diff, "S.json", before, text);
+    EXPECT_EQ(text.str().find("administrator rights") != std::string::npos, c.rightsDiffer) << text.str();
+  }
 }
 
 }  // namespace

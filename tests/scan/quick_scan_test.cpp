@@ -1,5 +1,6 @@
 #include "scan/quick_scan.h"
 
+#include "core/report_log.h"
 #include "core/text.h"
 #include "engine/app.h"
 #include "paths/file_info.h"
@@ -380,10 +381,8 @@ TEST_F(QuickScanTest, ReportModeWritesFindingsAndLeavesTheWindowAlone) {
   Put("C:\\Windows\\Bad\\x.exe");
   Database({"[Win32Root]", "[Evil]:evil.exe", "[Worse]:worse.exe", "[Win32Root]", "[Bad]:Bad\\\\"});
   MemoryReportLog report;
-  app_.reportLog = &report;
-  app_.reportInProgress = true;
   view_.quickScanEnabled = false;
-  const QuickScanOutcome outcome = Scan();
+  const QuickScanOutcome outcome = Scan({.reportLog = &report});
 
   EXPECT_TRUE(outcome.found);
   EXPECT_EQ(report.Lines(), (std::vector<std::string>{"", "You have some viruses in your computer.",

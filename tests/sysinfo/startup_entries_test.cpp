@@ -35,12 +35,10 @@ class StartupEntriesTest : public testing::Test {
   App app_;
 };
 
-TEST_F(StartupEntriesTest, RefreshFillsTheRecordsAndWritesTheReportSectionOnlyWhileAReportIsWritten) {
+TEST_F(StartupEntriesTest, RefreshFillsTheRecordsInBaseAndRegistryOrder) {
   LoadReg(std::string("[HKEY_CURRENT_USER\\") + kRun + "]\n\"a\"=\"a.exe\"\n\"b\"=\"b.exe -x\"\n[HKEY_LOCAL_MACHINE\\" +
           kRun + "]\n@=\"d.exe\"\n");
   app_.startupRecords.push_back({RegistryRoot::Users, "stale", "stale", "stale"});
-  MemoryReportLog log;
-  app_.reportLog = &log;
 
   RefreshStartupRecords(app_);
 
@@ -52,14 +50,6 @@ TEST_F(StartupEntriesTest, RefreshFillsTheRecordsAndWritesTheReportSectionOnlyWh
   EXPECT_EQ(app_.startupRecords[2].root, RegistryRoot::LocalMachine);
   EXPECT_EQ(app_.startupRecords[2].keyPath, kRun) << "without the base's leading backslash";
   EXPECT_EQ(app_.startupRecords[2].valueName, "");
-  EXPECT_TRUE(log.Lines().empty()) << "no report is being written";
-
-  app_.reportInProgress = true;
-  RefreshStartupRecords(app_);
-  const std::string user = std::string("HKEY_CURRENT_USER\\") + kRun + "\\";
-  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Startup files:", user + "a", "[a.exe]", user + "b", "[b.exe -x]",
-                                                   std::string("HKEY_LOCAL_MACHINE\\") + kRun + "\\", "[d.exe]"}));
-  EXPECT_EQ(app_.startupRecords.size(), 3u);
 }
 
 TEST_F(StartupEntriesTest, FindsTheFirstRecordWithExactlyThatNameAndData) {

@@ -183,7 +183,7 @@ TEST_F(ReportManagerTest, RowsNewSinceTheLastReportAreMarkedWithALegend) {
   snapshot.Of(SnapshotKind::kStartupValues) = {{{kRunKey, "a", kProgramA}}, {{kRunKey, "b", "C:\\P\\b.exe"}}};
   snapshot.Of(SnapshotKind::kFiles) = {{{"Service", kService, "d41d8cd98f00b204e9800998ecf8427e", "0"}}};
   FileSystem& files = machine_.GetFileSystem();
-  ASSERT_TRUE(WriteSnapshotFile(files, files.ProgramFolder() + "Snapshot.json", snapshot));
+  ASSERT_EQ(WriteSnapshotFile(files, files.ProgramFolder() + "Snapshot.json", snapshot), SnapshotWriteStatus::kWritten);
   form_.xpButton1Click();
   EXPECT_EQ(marks(),
             (std::vector<std::string>{"Proc ", "Proc New", "Proc ", "RegStartup New", "RegStartup ", "Service "}));
@@ -196,7 +196,7 @@ TEST_F(ReportManagerTest, RowsNewSinceTheLastReportAreMarkedWithALegend) {
   EXPECT_EQ(List().ColorsOf(1).background, kColorYellow) << "a check shows over the mark";
 
   snapshot.Of(SnapshotKind::kProcesses).reset();
-  ASSERT_TRUE(WriteSnapshotFile(files, files.ProgramFolder() + "Snapshot.json", snapshot));
+  ASSERT_EQ(WriteSnapshotFile(files, files.ProgramFolder() + "Snapshot.json", snapshot), SnapshotWriteStatus::kWritten);
   form_.xpButton1Click();
   EXPECT_EQ(marks()[1], "Proc ");
 }
@@ -412,6 +412,23 @@ TEST(ReportManagerCommandTest, EveryCommandOnItsRows) {
       if (world.Exists(path)) filesLeft.push_back(path);
     }
     EXPECT_EQ(filesLeft, c.filesLeft);
+  }
+}
+
+// Empty data names no file and deletes nothing: its row stays, checked or selected.
+TEST_F(ReportManagerTest, DeleteValuesLeavesARowWithEmptyDataAndItsValue) {
+  LoadReg(std::string("[HKEY_CURRENT_USER\\") + kRun + "]\n\"empty\"=\"\"\n");
+  form_.Show();
+  const Row empty{"RegStartup", "", "0", kRunKey};
+  for (bool checked : {false, true}) {
+    SCOPED_TRACE(checked ? "checked" : "selected");
+    SetRows({empty, kValueRow});
+    List().ClickItem(0);
+    if (checked) List().SetItemChecked(0, true);
+    form_.MenuItem1Click();
+    ASSERT_FALSE(Rows().empty());
+    EXPECT_EQ(Rows()[0], empty);
+    EXPECT_EQ(RunValues(), (std::vector<std::string>{"b", "a", "empty"}));
   }
 }
 

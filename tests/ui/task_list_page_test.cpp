@@ -63,20 +63,6 @@ TEST_F(TaskListPageTest, RefreshListsTheProgramsWhoseFileIsThere) {
   EXPECT_EQ(form_.Get<Label>("Label3").Caption(), "Active processes (3).");
 }
 
-TEST_F(TaskListPageTest, WhileAReportIsWrittenRefreshWritesOneLinePerRowAndAnEmptyLine) {
-  MemoryReportLog log;
-  app_.reportLog = &log;
-  form_.page->Button12Click();
-  EXPECT_TRUE(log.Lines().empty());
-
-  app_.reportInProgress = true;
-  form_.page->Button12Click();
-
-  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Running processes: (3)", "C:\\Windows\\notepad.exe",
-                                                   "C:\\Users\\user\\notepad.exe", "C:\\Tools\\stuck.exe", ""}));
-  EXPECT_EQ(form_.Get<StatusBar>("sb1").PanelText(0), "C:\\Tools\\stuck.exe");
-}
-
 TEST_F(TaskListPageTest, AFailedSnapshotShowsAnEmptyList) {
   machine_.ProcessTable().FailSnapshot(true);
   form_.page->Button12Click();

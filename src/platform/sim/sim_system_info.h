@@ -16,6 +16,8 @@ class SimSystemInfo : public SystemInfo {
   std::optional<OsVersionRecord> OsVersion() override;
   uint16_t NativeArchitecture() override { return architecture_; }
   std::optional<std::string> UserName() override { return userName_; }
+  std::optional<std::string> ComputerName() override { return computerName_; }
+  std::optional<bool> Elevated() override { return elevated_; }
   std::vector<std::pair<std::string, std::string>> FileVersionStrings(const std::string& path,
                                                                       const std::vector<std::string>& names) override;
   LocalTime Now() override;
@@ -27,6 +29,8 @@ class SimSystemInfo : public SystemInfo {
   void SetOsVersion(std::optional<OsVersionRecord> record, int failuresFirst = 0);
   void SetNativeArchitecture(uint16_t architecture) { architecture_ = architecture; }
   void SetUserName(std::optional<std::string> name) { userName_ = std::move(name); }
+  void SetComputerName(std::optional<std::string> name) { computerName_ = std::move(name); }
+  void SetElevated(std::optional<bool> elevated) { elevated_ = elevated; }
   void SetFileVersionStrings(const std::string& path, std::vector<std::pair<std::string, std::string>> strings);
   // A fixed clock; without one, Now() is the host's local time.
   void SetNow(std::optional<LocalTime> time) { now_ = time; }
@@ -38,6 +42,8 @@ class SimSystemInfo : public SystemInfo {
   int osVersionCalls_ = 0;
   uint16_t architecture_;
   std::optional<std::string> userName_ = "user";
+  std::optional<std::string> computerName_ = "WORKSTATION";
+  std::optional<bool> elevated_ = true;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> versionStrings_;
   std::optional<LocalTime> now_;
 };

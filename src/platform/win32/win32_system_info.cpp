@@ -1,5 +1,6 @@
 #include "platform/win32/win32_system_info.h"
 
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/windows_api.h"
 
 #include <cstdio>
@@ -101,6 +102,23 @@ std::optional<std::string> Win32SystemInfo::UserName() {
     buffer.resize(length);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> Win32SystemInfo::ComputerName() {
+  char buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD length = sizeof buffer;
+  if (!::GetComputerNameA(buffer, &length)) return std::nullopt;
+  return std::string(buffer, length);
+}
+
+std::optional<bool> Win32SystemInfo::Elevated() {
+  HANDLE opened = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &opened)) return std::nullopt;
+  const UniqueHandle<KernelHandleTraits> token(opened);
+  TOKEN_ELEVATION elevation = {};
+  DWORD length = 0;
+  if (!::GetTokenInformation(token.Get(), TokenElevation, &elevation, sizeof elevation, &length)) return std::nullopt;
+  return elevation.TokenIsElevated != 0;
 }
 
 std::vector<std::pair<std::string, std::string>> Win32SystemInfo::FileVersionStrings(

@@ -10,6 +10,8 @@ class Win32SystemInfo final : public SystemInfo {
   std::optional<OsVersionRecord> OsVersion() override;
   uint16_t NativeArchitecture() override;
   std::optional<std::string> UserName() override;
+  std::optional<std::string> ComputerName() override;
+  std::optional<bool> Elevated() override;
   std::vector<std::pair<std::string, std::string>> FileVersionStrings(const std::string& path,
                                                                       const std::vector<std::string>& names) override;
   LocalTime Now() override;
