@@ -6,7 +6,7 @@
 //   folders, wildcards, name ranges and name patterns, a few dozen hits, some of them running programs
 //   that the scan ends), 200 running processes and 100,000 files in 1,000 folders. The floor is a loop
 //   of one file-present probe per candidate, as a scan that asked the file system about every line
-//   would make them. Target: at most 0.5 x the time.
+//   would make them. Target: at most 0.2 x the time.
 // - peak memory of one scan above what the process held before it (the database text is loaded by
 //   then). Target: at most 64 MiB above, that is the text plus 64 MiB in all.
 // - index: the startup and process index of 300 running programs of 1 MiB each, as MiB per second of
@@ -55,7 +55,7 @@ constexpr int kIndexFiles = 300;
 constexpr size_t kIndexFileLength = size_t{1} << 20;
 constexpr int kRounds = 3;
 constexpr int kIndexRounds = 5;
-constexpr double kScanTarget = 0.5;
+constexpr double kScanTarget = 0.2;
 constexpr double kMemoryTargetMiB = 64.0;
 constexpr double kIndexTarget = 1.7;
 

@@ -234,7 +234,8 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
   };
   MemoryScanView view(app);
   app.SetMessagePump(takeInterrupt);
-  const QuickScanOutcome outcome = RunQuickScan(app, view, {.terminateProcesses = parsed->terminate});
+  const QuickScanOutcome outcome =
+      RunQuickScan(app, view, {.terminateProcesses = parsed->terminate, .refreshIndex = false});
   RemedyCounts remedies;
   bool journalRefused = false;
   bool lockHeld = false;

@@ -113,35 +113,56 @@ FolderListings::Answer FolderListings::Look(std::string_view folder, std::string
   return Answer::kAsk;
 }
 
+// A folder is looked up in its parent's listing before it is searched: a database names
+// thousands of folders that do not exist (vendors under Program Files, folders of their
+// own under the profile), and the one listing of their parent tells each of them missing
+// without a call of its own. A folder the parent cannot tell (a drive's root, a parent
+// that cannot be listed, a name the listing does not hold as written) is searched.
+//
 // A search that starts lists the folder; even an empty folder other than a drive's root
-// yields "." to it. One that does not start leaves the folder unlisted: it is missing
-// when its parent's listing says so, and otherwise it exists but cannot be listed, and
-// each of its names is asked for alone.
+// yields "." to it. One that does not start leaves the folder unlisted: it exists (its
+// parent says so, or cannot say) but cannot be listed, and each of its names is asked for
+// alone.
 const FolderListings::Listing& FolderListings::ListingOf(std::string_view folder) {
   std::string key = ToLower1252(folder);
   if (auto known = listings_.find(key); known != listings_.end()) return known->second;
 
   Listing listing;
-  const FindResult found = files_.Search(std::string(folder) + "*");
-  if (!found.entries.empty() || found.firstIsFolder) {
-    listing.state = State::kListed;
-    for (const FileEntry& entry : found.entries) {
-      auto [at, added] =
-          listing.entries.try_emplace(ToLower1252(entry.name), entry.IsFolder() ? Kind::kFolder : Kind::kFile);
-      // Two names that differ only in case: which of them a search for one finds is the
-      // file system's to say.
-      if (!added) at->second = Kind::kUnsure;
-    }
+  const Answer inParent = LookInParent(folder);
+  if (inParent == Answer::kNothing || inParent == Answer::kFile) {
+    listing.state = State::kAbsent;
   } else {
-    const std::string_view withoutBackslash = folder.substr(0, folder.size() - 1);
-    const size_t cut = withoutBackslash.rfind('\\');
-    const std::string_view name = withoutBackslash.substr(cut == std::string_view::npos ? 0 : cut + 1);
-    if (cut != std::string_view::npos && HasDrive(folder) && withoutBackslash.size() > 2 && !EndsWithBlankOrDot(name)) {
-      const Answer parent = Look(withoutBackslash.substr(0, cut + 1), name);
-      if (parent == Answer::kNothing || parent == Answer::kFile) listing.state = State::kAbsent;
+    const FindResult found = files_.Search(std::string(folder) + "*");
+    if (!found.entries.empty() || found.firstIsFolder) {
+      listing.state = State::kListed;
+      for (const FileEntry& entry : found.entries) {
+        auto [at, added] =
+            listing.entries.try_emplace(ToLower1252(entry.name), entry.IsFolder() ? Kind::kFolder : Kind::kFile);
+        // Two names that differ only in case: which of them a search for one finds is the
+        // file system's to say.
+        if (!added) at->second = Kind::kUnsure;
+      }
     }
   }
   return listings_.insert_or_assign(std::move(key), std::move(listing)).first->second;
+}
+
+// "." and "..", and names with trailing blanks or dots, stand for other names than a
+// listing shows; those are not looked up.
+FolderListings::Answer FolderListings::LookInParent(std::string_view folder) {
+  if (!HasDrive(folder) || folder.size() <= 3) return Answer::kAsk;
+  const std::string_view withoutBackslash = folder.substr(0, folder.size() - 1);
+  const size_t cut = withoutBackslash.rfind('\\');
+  if (cut == std::string_view::npos) return Answer::kAsk;
+  const std::string_view name = withoutBackslash.substr(cut + 1);
+  if (EndsWithBlankOrDot(name)) return Answer::kAsk;
+  return Look(withoutBackslash.substr(0, cut + 1), name);
+}
+
+void FolderListings::ListFolderOf(std::string_view path) {
+  if (!IsListablePath(path)) return;
+  const std::string_view folder = path.substr(0, path.size() - LastName(path).size());
+  if (folder.size() >= 3) ListingOf(folder);
 }
 
 }  // namespace sentrel

@@ -23,6 +23,9 @@ class FolderListings {
   bool FilePresent(const std::string& path);
   // Whether the path names a folder, as its attributes tell.
   bool FolderPresent(const std::string& path);
+  // Lists the folder that holds the path, as the file-present test of a name in it would:
+  // a scan that knows its paths beforehand lists their folders before it asks.
+  void ListFolderOf(std::string_view path);
 
   FileSystem& Files() { return files_; }
 
@@ -38,6 +41,8 @@ class FolderListings {
 
   Answer Look(std::string_view folder, std::string_view name);
   const Listing& ListingOf(std::string_view folder);
+  // How the parent's listing answers for the folder (with its backslash).
+  Answer LookInParent(std::string_view folder);
 
   FileSystem& files_;
   std::unordered_map<std::string, Listing> listings_;  // by lower-case folder with its backslash

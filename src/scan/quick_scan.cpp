@@ -12,6 +12,7 @@
 #include "scan/resolved_index.h"
 #include "scan/running_process_finder.h"
 #include "scan/scan_context.h"
+#include "scan/scan_plan.h"
 #include "scan/scan_view.h"
 #include "scan/startup_process_index.h"
 #include "scan/wildcard_list.h"
@@ -19,6 +20,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sentrel {
@@ -37,21 +39,23 @@ class QuickScan {
         folders_(app.GetPlatform()),
         listings_(files_),
         processes_(app.GetPlatform(), listings_, options.terminateProcesses),
+        options_(options),
         reportLog_(options.reportLog),
         reportMode_(options.reportLog != nullptr) {}
 
   QuickScanOutcome Run() {
     Start();
-    SignatureReader reader(app_.Database(), folders_);
+    std::vector<PlannedLine>& lines = plan_->Lines();
+    size_t next = 0;
     for (;;) {
       TakeLineTime();
       if (app_.abortRequested) break;
       app_.PumpMessages();
-      auto entry = reader.Next();
-      if (!entry) break;
-      lastLineNumber_ = reader.LineNumber();
-      lastLine_ = entry->line;
-      if (ScanLine(*entry) == Next::kEnd) break;
+      if (next == lines.size()) break;
+      PlannedLine& line = lines[next++];
+      lastLineNumber_ = line.lineNumber;
+      lastLine_ = line.entry.line;
+      if (ScanLine(line) == Next::kEnd) break;
     }
     End();
     return {found_, app_.abortRequested, alertCount_, lastLineNumber_, lastLine_};
@@ -73,22 +77,52 @@ class QuickScan {
     app_.alerts.Clear();
     app_.infectionStatistics.Clear();
     view_.ClearAlertLines();
+    // The database is read whole before the disk is touched; its lines are scanned from
+    // the plan in their order.
+    plan_.emplace(app_.Database(), folders_);
     if (!reportMode_) {
       view_.AddAlertLine(Message(MessageId::kScanningHeader), false, false);
       view_.EnterBusyState();
       view_.SetStatus(Message(MessageId::kInitializing));
-      // A startup list refresh that fails leaves the records it read; the index is built
-      // all the same, and an index step that fails keeps what it added.
-      bool ready = true;
-      try {
-        view_.RefreshStartupList();
-      } catch (const std::exception&) {
-        ready = false;
-      }
-      ready &= BuildStartupAndProcessIndex(app_, view_.Sources(), folders_);
-      if (!ready) view_.SetStatus(Message(MessageId::kInitializeError));
+      if (IndexWanted()) RefreshIndexListingFolders();
     }
     index_.emplace(app_.startupIndex, folders_, listings_);
+  }
+
+  // A line reads the index when it is digest-only or its path may draw on a name pattern:
+  // its own, or that of the running program whose path takes its place.
+  bool IndexWanted() {
+    if (options_.refreshIndex || plan_->ReadsIndex()) return true;
+    return plan_->LooksForRunningPrograms() && processes_.AnyNameWithPattern();
+  }
+
+  // The index is built while a thread of its own lists the folders of the database's
+  // paths: the one waits on digests, processes and services, the other on folders. The
+  // listings are the lister's alone until it is joined; the index does not read them.
+  void RefreshIndexListingFolders() {
+    std::thread lister([this] {
+      try {
+        plan_->ListFolders(listings_);
+      } catch (const std::exception&) {
+        // What was listed stays; the rest is listed when the scan asks.
+      }
+    });
+    // A startup list refresh that fails leaves the records it read; the index is built
+    // all the same, and an index step that fails keeps what it added.
+    bool ready = true;
+    try {
+      view_.RefreshStartupList();
+    } catch (const std::exception&) {
+      ready = false;
+    }
+    try {
+      ready &= BuildStartupAndProcessIndex(app_, view_.Sources(), folders_);
+    } catch (...) {
+      lister.join();
+      throw;
+    }
+    lister.join();
+    if (!ready) view_.SetStatus(Message(MessageId::kInitializeError));
   }
 
   // Tested before every candidate that a list or a range produces.
@@ -98,10 +132,10 @@ class QuickScan {
     return false;
   }
 
-  Next ScanLine(SignatureEntry& entry) {
-    TsVirName& record = entry.record;
-    const bool digestOnly = record.FileName.empty() && record.Folder.empty() && !record.MD5.empty();
-    if (!record.FileName.empty() && !record.Folder.empty() && !record.Folder.ends_with('\\')) record.Folder += '\\';
+  Next ScanLine(PlannedLine& line) {
+    const TsVirName& record = line.entry.record;
+    const bool digestOnly = line.digestOnly;
+    const SignatureEntry& entry = line.entry;
 
     const std::string target = record.Folder + record.FileName;
     PathList wildcard;
@@ -310,8 +344,10 @@ class QuickScan {
   // what saves a question per line.
   FolderListings listings_;
   RunningProcessFinder processes_;
+  const QuickScanOptions options_;
   ReportLog* const reportLog_;
   const bool reportMode_;
+  std::optional<ScanPlan> plan_;
   std::optional<ResolvedIndex> index_;
   LocalTime lineTime_;
   bool headerWritten_ = false;

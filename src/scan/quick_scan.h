@@ -20,6 +20,11 @@ class ScanView;
 struct QuickScanOptions {
   // Off: report only, end no process (a first look from the console).
   bool terminateProcesses = true;
+  // On: the startup list and the startup and process index are refreshed at the start
+  // whatever the database holds, since the window shows the one and the log upload sends
+  // the other. Off (a run that shows and sends neither): they are refreshed only when a
+  // line of the database reads the index, and the scan finds what it finds either way.
+  bool refreshIndex = true;
   // The full report being written: the scan runs in report mode and writes its findings there.
   ReportLog* reportLog = nullptr;
 };

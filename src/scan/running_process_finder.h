@@ -29,11 +29,17 @@ class RunningProcessFinder {
   // Ends every process running from the file at path (never this program or its console).
   void Terminate(std::string_view path);
 
+  // Whether the file name of a running program carries a name pattern or a range, which
+  // a line that finds the program would read the index for.
+  bool AnyNameWithPattern();
+
  private:
   struct Running {
     std::string path;
     std::string lowerPath;
   };
+
+  const std::vector<Running>& RunningPrograms();
 
   Platform& platform_;
   FolderListings& listings_;

@@ -108,15 +108,18 @@ TEST_F(FolderListingsTest, FolderPresentAnswersAsTheAttributesDo) {
   }
 }
 
-// The cost: a folder is listed once for any number of names that are not there, and a
+// The cost: a folder is listed once for any number of names that are not there, a folder
+// that is not there is told by its parent's listing without a search of its own, and a
 // name that is there is asked for again.
 TEST_F(FolderListingsTest, EachFolderIsListedOnce) {
   FolderListings listings(files_);
   for (int i = 0; i < 50; ++i) EXPECT_FALSE(listings.FilePresent("C:\\x\\absent" + std::to_string(i) + ".exe"));
   EXPECT_FALSE(listings.FilePresent("C:\\x\\missing\\a.exe"));
   EXPECT_FALSE(listings.FilePresent("C:\\x\\missing\\b.exe"));
+  EXPECT_FALSE(listings.FilePresent("C:\\x\\missing\\deeper\\c.exe"));
+  EXPECT_FALSE(listings.FilePresent("C:\\x\\file.txt\\d.exe"));
   EXPECT_FALSE(listings.FolderPresent("C:\\X\\Absent"));
-  EXPECT_EQ(files_.searches, (std::vector<std::string>{"C:\\x\\*", "C:\\x\\missing\\*"}));
+  EXPECT_EQ(files_.searches, (std::vector<std::string>{"C:\\*", "C:\\x\\*"}));
 
   files_.searches.clear();
   EXPECT_TRUE(listings.FilePresent("C:\\x\\tiny.exe"));
@@ -132,7 +135,7 @@ TEST_F(FolderListingsTest, AFolderThatCannotBeListedIsProbedNameByName) {
   EXPECT_FALSE(listings.FilePresent("C:\\locked\\b.exe"));
   EXPECT_FALSE(listings.FolderPresent("C:\\locked\\b"));
   EXPECT_EQ(files_.searches,
-            (std::vector<std::string>{"C:\\locked\\*", "C:\\*", "C:\\locked\\a.exe", "C:\\locked\\b.exe"}));
+            (std::vector<std::string>{"C:\\*", "C:\\locked\\*", "C:\\locked\\a.exe", "C:\\locked\\b.exe"}));
 }
 
 }  // namespace
