@@ -498,7 +498,8 @@ std::unique_ptr<FileWriter> SimFileSystem::CreateNewFile(const std::string& path
     return nullptr;
   }
   MarkUnflushed(*host);
-  return std::make_unique<SimFileWriter>(file, [this, flushed = *host] { MarkFlushed(flushed); });
+  return std::make_unique<SimFileWriter>(
+      file, [this, flushed = *host] { MarkFlushed(flushed); }, diskFull_);
 }
 
 bool SimFileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
