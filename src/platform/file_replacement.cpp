@@ -36,16 +36,21 @@ std::string ScratchName(const std::string& target, int attempt) {
 
 // The scratch is made new, never opened: a file, a hard link or a symbolic link that someone put at its
 // name stays as it was, and two writers of one target each get a scratch of their own. A name that is
-// free and still cannot be made (no folder, no right to write) ends the search at once.
+// free and still cannot be made (no folder, no right to write) ends the search at once. A name found
+// free right after its creation failed is tried once more first: another writer of the same target may
+// have moved its scratch of that name away in between.
 std::unique_ptr<FileReplacement> FileReplacement::Begin(FileSystem& files, const std::string& target) {
   for (int attempt = 1; attempt <= kCountedNames + kRandomNames; ++attempt) {
     std::string scratch = ScratchName(target, attempt);
-    std::unique_ptr<FileWriter> writer = files.CreateNewFile(scratch);
-    if (writer) {
-      return std::unique_ptr<FileReplacement>(
-          new FileReplacement(files, target, std::move(scratch), std::move(writer)));
+    for (int look = 0; look < 2; ++look) {
+      std::unique_ptr<FileWriter> writer = files.CreateNewFile(scratch);
+      if (writer) {
+        return std::unique_ptr<FileReplacement>(
+            new FileReplacement(files, target, std::move(scratch), std::move(writer)));
+      }
+      if (files.Attributes(scratch)) break;
+      if (look == 1) return nullptr;
     }
-    if (!files.Attributes(scratch)) return nullptr;
   }
   return nullptr;
 }
