@@ -629,7 +629,7 @@ void Probe::German() {
   Check(PressAndWait(welcome, "Weiter >>", [&] { return main != nullptr && ::IsWindowVisible(main); }),
         "\"Weiter >>\" shows the main window");
   HWND status = FindChild(main, "msctls_statusbar32", nullptr, true);
-  Check(status != nullptr && StatusBarText(status, 2) == std::string("Aktualisiert: ") + kDatabaseDate,
+  Check(status != nullptr && StatusBarText(status, 2) == std::string("Datenbankstand: ") + kDatabaseDate,
         "the third panel shows the database date after message 62 in German");
   Check(FindChild(main, "Button", "Willkommen", true) != nullptr, "the group box says \"Willkommen\"");
   Check(VisibleButton(main,
