@@ -214,6 +214,13 @@ enum class MessageId : int {
   kUndoUnreadable = 203,      // "The journal of the last fix cannot be read: "
   kUndoItemsRestored = 204,   // " of the fix's items have been put back."
   kUndoNotSaved = 205,        // "The journal of the last fix cannot be written; nothing was put back."
+  // The removals' refusals and what a fix left, and the entry the undo's question names.
+  kStateLockHeld = 206,          // "Another Sentrel Pro window or console is changing the quaran..."
+  kJournalRefused = 207,         // "Nothing was changed: the undo journal beside the program can..."
+  kFilesChangedSinceScan = 208,  // "Files left where they are because they changed since the sca..."
+  kFilesKeptWithoutCopy = 209,   // "Files left where they are because no copy of them could be k..."
+  kUndoEntry = 210,              // "Entry: "
+  kUndoEntryUnfinished = 211,    // " It did not end; what it removed before it stopped is put ba..."
 };
 
 }  // namespace sentrel

@@ -223,6 +223,20 @@ constexpr std::string_view kBuiltInTexts[MessageTable::kCount] = {
     /* 203 */ "The journal of the last fix cannot be read: ",
     /* 204 */ " of the fix's items have been put back.",
     /* 205 */ "The journal of the last fix cannot be written; nothing was put back.",
+    /* 206 */
+    "Another Sentrel Pro window or console is changing the quarantine, the undo journal or the database now. Nothing "
+    "was done; try again when it has finished.",
+    /* 207 */
+    "Nothing was changed: the undo journal beside the program cannot be written, and nothing is removed without a copy "
+    "in it. Run the program as administrator.",
+    /* 208 */
+    "Files left where they are because they changed since the scan (another content, or a junction or link on the "
+    "way); scan again. The log names them: ",
+    /* 209 */
+    "Files left where they are because no copy of them could be kept (in the quarantine or the undo journal), and "
+    "nothing goes without one. The log names them: ",
+    /* 210 */ "Entry: ",
+    /* 211 */ " It did not end; what it removed before it stopped is put back.",
 };
 
 // Language files carry no line for 169 (which has no text), nor for the kind words of the
