@@ -84,21 +84,22 @@ TEST(RemovalSessionTest, AFileGoesOnlyWithItsCopyAndNothingBeginsUnderAHeldLock)
   EXPECT_TRUE(files.Attributes(file).has_value());
   EXPECT_TRUE(m.Recorded().empty());
 
-  files.PutFile(file, "a startup item, more than ten bytes");
-  files.LockFile(file);
+  const std::string held = "C:\\P\\held.lnk";
+  files.PutFile(held, "a startup item, more than ten bytes");
+  files.LockFile(held);
   {
     std::unique_ptr<RemovalSession> session = RemovalSession::Begin(m.machine, "Task list");
-    EXPECT_EQ(session->DeleteFile(file), FileRemoval::kResisted);
+    EXPECT_EQ(session->DeleteFile(held), FileRemoval::kResisted);
   }
   EXPECT_TRUE(m.Recorded().empty());
-  files.UnlockFile(file);
+  files.UnlockFile(held);
   {
     std::unique_ptr<RemovalSession> session = RemovalSession::Begin(m.machine, "Task list");
-    EXPECT_EQ(session->DeleteFile(file), FileRemoval::kRemoved);
+    EXPECT_EQ(session->DeleteFile(held), FileRemoval::kRemoved);
   }
-  EXPECT_FALSE(files.Attributes(file).has_value());
+  EXPECT_FALSE(files.Attributes(held).has_value());
   EXPECT_TRUE(UndoFix(m.machine, std::nullopt).AllRestored());
-  EXPECT_EQ(files.ReadFile(file), "a startup item, more than ten bytes");
+  EXPECT_EQ(files.ReadFile(held), "a startup item, more than ten bytes");
 }
 
 }  // namespace

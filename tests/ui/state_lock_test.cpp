@@ -8,6 +8,7 @@
 #include "app/update_command.h"
 #include "core/exit_codes.h"
 #include "core/scripted_prompter.h"
+#include "core/text.h"
 #include "engine/app.h"
 #include "platform/sim/sim_machine.h"
 #include "remedy/quarantine_store.h"
@@ -22,6 +23,7 @@
 #include "ui/runtime_manager.h"
 #include "ui/startup_list_page.h"
 #include "ui/task_list_page.h"
+#include "ui/welcome_window.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -129,7 +131,7 @@ class World {
     ListView& list = form.Get<ListView>("List1");
     for (int row = 0; row < list.Count(); ++row) {
       const ListItem& item = list.Item(row);
-      if (item.caption == id && !item.subItems.empty() && item.subItems[0] == fileName) {
+      if (item.caption == id && !item.subItems.empty() && EqualsNoCase(item.subItems[0], fileName)) {
         list.ClickItem(row);
         return;
       }
@@ -276,6 +278,7 @@ TEST(StateLockTest, EveryWindowThatChangesTheProgramsStateRefusesAtOnceWhileTheL
        }},
       {"report manager: terminate service",
        [](World& w) {
+         w.windows_.Main().xpButton15Click();  // the services page fills the list the report manager reads
          w.SelectReportRow("Service", kService);
          w.windows_.ReportManager().MenuItem4Click();
        }},
