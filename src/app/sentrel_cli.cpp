@@ -1,6 +1,6 @@
 // sentrel-cli: the console front end for administrators and scripts. Its commands
-// (scan, fix, quarantine, undo, report, update, startup, services, processes, language) take
-// one row each in the table below as the engine grows them.
+// (scan, fix, quarantine, undo, report, update, startup, services, processes, autostart,
+// language) take one row each in the table below as the engine grows them.
 #include "app/autostart_command.h"
 #include "app/language_command.h"
 #include "app/listing_commands.h"

@@ -257,7 +257,12 @@ class Reader {
     if (!strings) return;
     for (std::string& item : *strings) {
       if (TrimBlanks(item).empty() || TrimBlanks(item) == "\"\"") continue;
-      AddValue(keyPath, valueName, valueName, std::move(item));
+      std::string launch = CutLaunch(std::move(item));
+      // The session manager reads "autocheck" as a word of its own before the program it runs.
+      std::string_view program = TrimBlanks(launch);
+      if (program.size() > 10 && EqualsNoCase(program.substr(0, 10), "autocheck ")) program.remove_prefix(10);
+      std::string image = Image(program);
+      Add(Where(keyPath), valueName, std::move(launch), std::move(image), keyPath, valueName);
     }
   }
 

@@ -57,7 +57,8 @@ std::string LocateProgram(std::string program, const LaunchContext& context, std
     if (HasExtension(path) || Exists(context, path)) return path;
     return path + std::string(defaultExtension);
   };
-  if (IsAbsolute(program)) return withExtension(program);
+  // A variable nobody knows stays as written: where it leads cannot be told.
+  if (IsAbsolute(program) || program.starts_with('%')) return withExtension(program);
   if (program.find('\\') != std::string::npos) return withExtension(context.windowsFolder + "\\" + program);
   for (const std::string* folder : {&context.systemFolder, &context.windowsFolder}) {
     const std::string candidate = withExtension(*folder + "\\" + program);

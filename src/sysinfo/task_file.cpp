@@ -115,8 +115,10 @@ std::string DecodeEntities(std::string_view text) {
 // The text of the first <name> element between from and limit, and where it ends; an element
 // with attributes (<Command a="b">) counts too.
 std::optional<std::string_view> ElementText(std::string_view xml, std::string_view name, size_t& from, size_t limit) {
-  const std::string open = "<" + std::string(name);
-  const std::string close = "</" + std::string(name) + ">";
+  std::string open = "<";
+  open.append(name);
+  std::string close = "</";
+  close.append(name).push_back('>');
   for (size_t at = xml.find(open, from); at != std::string_view::npos && at < limit; at = xml.find(open, at + 1)) {
     const size_t after = at + open.size();
     if (after >= xml.size() || (xml[after] != '>' && xml[after] != ' ' && xml[after] != '/')) continue;

@@ -1,6 +1,7 @@
 #include "sysinfo/autostart_locations.h"
 
 #include "platform/sim/sim_machine.h"
+#include "sysinfo/task_file.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -108,7 +109,7 @@ TEST_F(AutostartLocationsTest, ListsEachLocationWithTheImageItStarts) {
       {"AppInit_DLLs", "AppInit_DLLs", "C:\\Evil\\b.dll", "C:\\Evil\\b.dll"},
       {"Image hijack", "sethc.exe", "", "C:\\Evil\\dbg.exe"},
       {"Active Setup", "{AAAA}", "", "C:\\Evil\\stub.exe"},
-      {"BootExecute", "BootExecute", "", "C:\\Windows\\system32\\autocheck.exe"},
+      {"BootExecute", "BootExecute", "", "C:\\Windows\\system32\\autochk.exe"},
       {"LSA package", "Notification Packages", "evil", "C:\\Windows\\system32\\evil.dll"},
       {"Print monitor", "Evil Port", "", "C:\\Windows\\system32\\evilmon.dll"},
       {"Shell extension", "{BBBB}", "", "C:\\Evil\\ext.dll"},

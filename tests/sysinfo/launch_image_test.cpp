@@ -50,7 +50,7 @@ TEST(LaunchImageTest, ResolvesTheImageAsTheSystemWould) {
       {"%SystemRoot%\\system32\\svchost.exe -k netsvcs", "C:\\Windows\\system32\\svchost.exe", ".exe"},
       {"notepad.exe C:\\x.txt", "C:\\Windows\\system32\\notepad.exe", ".exe"},
       {"regedit", "C:\\Windows\\regedit.exe", ".exe"},
-      {"autocheck autochk *", "C:\\Windows\\system32\\autocheck.exe", ".exe"},
+      {"autochk *", "C:\\Windows\\system32\\autochk.exe", ".exe"},
       {"msv1_0", "C:\\Windows\\system32\\msv1_0.dll", ".dll"},
       {"rundll32.exe C:\\Evil\\payload.dll,Start now", "C:\\Evil\\payload.dll", ".exe"},
       {"rundll32 \"C:\\Evil Folder\\p.dll\",Start", "C:\\Evil Folder\\p.dll", ".exe"},

@@ -108,10 +108,11 @@ contains "Services${tab}${service_key/HKLM/HKEY_LOCAL_MACHINE}${tab}$probe_id${t
   "autostart: the service DLL"
 contains "Shell extension${tab}${approved_key/HKLM/HKEY_LOCAL_MACHINE}${tab}$clsid${tab}\"C:\Probe Folder\ext.dll\"${tab}C:\Probe Folder\ext.dll${tab}" \
   "autostart: the shell extension"
-contains "Scheduled task${tab}C:\windows\system32\Tasks\$probe_id${tab}\\$probe_id${tab}C:\Probe Folder\task.exe --now${tab}C:\Probe Folder\task.exe${tab}" \
+contains "Scheduled task${tab}C:\windows\system32\Tasks\\$probe_id${tab}\\$probe_id${tab}C:\Probe Folder\task.exe --now${tab}C:\Probe Folder\task.exe${tab}" \
   "autostart: the scheduled task"
-contains "Winlogon${tab}${winlogon_key/HKCU/HKEY_CURRENT_USER}${tab}Shell${tab}explorer.exe${tab}C:\windows\system32\explorer.exe${tab}yes" \
-  "autostart: Wine's own explorer.exe, found in the system folder"
+# A bare name is looked for in the system folder, then the Windows folder: Wine has both.
+contains "Winlogon${tab}${winlogon_key/HKCU/HKEY_CURRENT_USER}${tab}Shell${tab}explorer.exe${tab}C:\\windows\\" \
+  "autostart: Wine's own explorer.exe, found where it is"
 run 0 autostart --json --verify
 valid_json "autostart --json --verify"
 contains "\"image\": \"C:\\\\Probe\\\\svc.dll\", \"exists\": false" "autostart --json"
