@@ -2,7 +2,9 @@
 
 #include "core/exit_codes.h"
 #include "core/json_text.h"
+#include "core/text.h"
 #include "engine/autostart_listing.h"
+#include "engine/autostart_switch.h"
 #include "platform/file_signature.h"
 
 #include <array>
@@ -51,9 +53,75 @@ std::string TextField(std::string_view text) {
   return field;
 }
 
+std::string_view SwitchText(AutostartSwitch result) {
+  switch (result) {
+    case AutostartSwitch::kDone:
+      return "done";
+    case AutostartSwitch::kNotSupported:
+      return "this kind of entry is not switched here";
+    case AutostartSwitch::kGone:
+      return "it is no longer there";
+    case AutostartSwitch::kTaken:
+      return "something else stands where it was";
+    case AutostartSwitch::kFailed:
+      break;
+  }
+  return "the registry or the disk refused (run from an elevated console)";
+}
+
+// --disable LOCATION NAME [LAUNCH]: the one entry at that place of that name (and launch
+// string, for a list value of several programs).
+int Disable(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.size() < 2 || args.size() > 3) return exit_code::kUsage;
+  std::vector<AutostartEntry> matches;
+  for (AutostartEntry& entry : GatherAutostartEntries(platform)) {
+    if (EqualsNoCase(entry.location, args[0]) && EqualsNoCase(entry.name, args[1]) &&
+        (args.size() < 3 || entry.launch == args[2]))
+      matches.push_back(std::move(entry));
+  }
+  if (matches.size() != 1) {
+    err << "sentrel-cli: " << matches.size() << " entries match; name the location, the name and, for a list, "
+        << "the launch string as the listing shows them\n";
+    return exit_code::kReportedError;
+  }
+  int id = 0;
+  const AutostartSwitch result = DisableAutostartEntry(platform, matches[0], &id);
+  if (result != AutostartSwitch::kDone) {
+    err << "sentrel-cli: not disabled: " << SwitchText(result) << '\n';
+    return exit_code::kReportedError;
+  }
+  out << "Disabled as " << id << ": " << matches[0].name << " = " << matches[0].launch << '\n';
+  return exit_code::kOk;
+}
+
+int Enable(Platform& platform, const std::string& idText, std::ostream& out, std::ostream& err) {
+  int id = 0;
+  for (char c : idText) {
+    if (c < '0' || c > '9' || id > 100000000) return exit_code::kUsage;
+    id = id * 10 + (c - '0');
+  }
+  if (idText.empty()) return exit_code::kUsage;
+  const AutostartSwitch result = EnableAutostartEntry(platform, id);
+  if (result != AutostartSwitch::kDone) {
+    err << "sentrel-cli: " << id << " not enabled: " << SwitchText(result) << '\n';
+    return exit_code::kReportedError;
+  }
+  out << "Enabled " << id << '\n';
+  return exit_code::kOk;
+}
+
 }  // namespace
 
 int AutostartListing(Platform& platform, std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (!args.empty() && args[0] == "--disable") return Disable(platform, args.subspan(1), out, err);
+  if (args.size() == 2 && args[0] == "--enable") return Enable(platform, args[1], out, err);
+  if (args.size() == 1 && args[0] == "--disabled") {
+    for (const DisabledAutostartEntry& disabled : ListDisabledAutostart(platform)) {
+      out << disabled.id << '\t' << TextField(disabled.entry.category) << '\t' << TextField(disabled.entry.location)
+          << '\t' << TextField(disabled.entry.name) << '\t' << TextField(disabled.entry.launch) << '\n';
+    }
+    return exit_code::kOk;
+  }
   Format format = Format::kText;
   bool formatGiven = false;
   AutostartOptions options;
@@ -66,7 +134,6 @@ int AutostartListing(Platform& platform, std::span<const std::string> args, std:
     } else if (arg == "--hide-microsoft") {
       options.hideMicrosoft = true;
     } else {
-      err << "sentrel-cli: autostart takes --json or --csv, --hide-microsoft and --verify, not " << arg << '\n';
       return exit_code::kUsage;
     }
   }

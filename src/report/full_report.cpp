@@ -26,8 +26,6 @@ namespace {
 // detail part of thousands of lines is not written a line at a time.
 constexpr size_t kPieceLength = 64 * 1024;
 
-constexpr std::string_view kAutostartSection = "Autostart";
-
 class FileReportLog : public ReportLog {
  public:
   FileReportLog(FileWriter& writer, const ReportLineObserver& observer) : writer_(writer), observer_(observer) {}
@@ -134,7 +132,7 @@ void WriteServices(ScanContext& app, const MachineInventory& inventory, ReportLo
 // The texts are the report's own, in every language.
 void WriteAutostart(ScanContext& app, const MachineInventory& inventory, ReportLog& log) {
   if (!inventory.autostart) return;
-  WriteHead(log, kAutostartSection, "Autostart locations (", inventory.autostart->size());
+  WriteHead(log, report_section::kAutostart, "Autostart locations (", inventory.autostart->size());
   FileSystem& files = app.GetPlatform().GetFileSystem();
   for (const AutostartEntry& entry : *inventory.autostart) {
     log.WriteLine(entry.category + ": " + entry.location + " | " + entry.name + " = " + entry.launch);

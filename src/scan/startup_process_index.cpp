@@ -95,11 +95,12 @@ class IndexBuilder {
     }
   }
 
-  // Every autostart location's images that are there: a file another kind already named
-  // is read once all the same.
+  // The images of every autostart location that are there and that no other kind named
+  // already (a Run value's program is its RegRun line; the scan checks it there).
   void AddAutostartImages() {
     for (const AutostartEntry& entry : GatherAutostartEntries(app_.GetPlatform())) {
       if (PumpAndStop()) return;
+      if (tasks_.contains(ToLower1252(entry.image))) continue;
       // An image is a path, never a pattern: a stored "*" must not reach other files.
       if (entry.image.empty() || entry.image.find_first_of("*?") != std::string::npos) continue;
       const std::optional<uint32_t> attributes = files_.Attributes(entry.image);

@@ -1,5 +1,6 @@
 #include "app/autostart_command.h"
 
+#include "core/exit_codes.h"
 #include "core/json_reader.h"
 #include "engine/autostart_listing.h"
 #include "platform/sim/sim_machine.h"
@@ -117,9 +118,28 @@ TEST_F(AutostartCommandTest, TheFormatsAndTheFilter) {
 
   for (const std::vector<std::string>& bad :
        std::vector<std::vector<std::string>>{{"--bogus"}, {"--json", "--csv"}, {"--json", "--json"}}) {
-    EXPECT_EQ(Run(bad), 2);
-    EXPECT_FALSE(err_.str().empty());
+    EXPECT_EQ(Run(bad), exit_code::kUsage);
   }
+}
+
+TEST_F(AutostartCommandTest, DisablesAndEnablesAnEntryByItsPlaceAndName) {
+  const std::string location = "HKEY_CURRENT_USER\\" + std::string(kRunKey);
+  ASSERT_EQ(Run({"--disable", location, "gone"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "Disabled as 1: Gone = C:\\Gone\\gone.exe\n");
+  ASSERT_EQ(Run({"--disabled"}), 0);
+  EXPECT_EQ(out_.str(), "1\tRun\t" + location + "\tGone\tC:\\Gone\\gone.exe\n");
+  ASSERT_EQ(Run({}), 0);
+  EXPECT_EQ(out_.str().find("\tGone\t"), std::string::npos);
+
+  EXPECT_EQ(Run({"--disable", location, "Gone"}), exit_code::kReportedError) << "no longer there";
+  EXPECT_NE(err_.str().find("0 entries match"), std::string::npos);
+  EXPECT_EQ(Run({"--enable", "7"}), exit_code::kReportedError);
+  EXPECT_EQ(Run({"--enable", "x"}), exit_code::kUsage);
+  ASSERT_EQ(Run({"--enable", "1"}), 0) << err_.str();
+  ASSERT_EQ(Run({"--disabled"}), 0);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(machine_.GetRegistry().OpenKey(RegistryRoot::CurrentUser, kRunKey)->ReadString("Gone"),
+            "C:\\Gone\\gone.exe");
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 # the language files beside the tool and saves the choice; "autostart" lists an entry of
 # each of several locations (a scheduled task, an IFEO debugger, an AppInit DLL of the
 # 32-bit view, a Winlogon Shell with an extra program, a service DLL, a shell extension)
-# with the image it starts. What the test puts into the prefix is taken out again.
+# with the image it starts, and the debugger and the task disabled and enabled again. What
+# the test puts into the prefix is taken out again.
 # Usage: cli_listings_test.sh <wine-run.sh> <sentrel-cli.exe> <scratch folder>
 set -u
 wine=$1 cli=$2 work=$3
@@ -49,6 +50,7 @@ cleanup() {
   "$wine" reg delete "$approved_key" /v "$clsid" /f >/dev/null 2>&1
   "$wine" reg delete "$class_key" /f >/dev/null 2>&1
   [ -n "$host_windir" ] && rm -f "$host_windir/system32/Tasks/$probe_id"
+  "$wine" reg delete 'HKLM\Software\Valdane Solutions\Sentrel Pro\Disabled Autostart' /f >/dev/null 2>&1
 }
 trap cleanup EXIT
 if [ -n "$host" ]; then
@@ -113,6 +115,21 @@ contains "Scheduled task${tab}C:\windows\system32\Tasks\\$probe_id${tab}\\$probe
 # A bare name is looked for in the system folder, then the Windows folder: Wine has both.
 contains "Winlogon${tab}${winlogon_key/HKCU/HKEY_CURRENT_USER}${tab}Shell${tab}explorer.exe${tab}C:\\windows\\" \
   "autostart: Wine's own explorer.exe, found where it is"
+# The debugger and the task disabled, each set aside to the program's own place, and enabled again.
+disabled_id() { sed -n 's/^Disabled as \([0-9]*\):.*/\1/p' "$work/out" | tr -d '\r'; }
+run 0 autostart --disable "${ifeo_key/HKLM/HKEY_LOCAL_MACHINE}" "$probe_id.exe"
+id=$(disabled_id)
+"$wine" reg query "$ifeo_key" /v Debugger >/dev/null 2>&1 && fail "the disabled debugger value is still there"
+run 0 autostart --disabled
+contains "$id${tab}Image hijack" "autostart --disabled"
+run 0 autostart --enable "$id"
+"$wine" reg query "$ifeo_key" /v Debugger 2>/dev/null | grep -qF 'C:\Probe\dbg.exe /x' ||
+  fail "the debugger value did not come back"
+run 0 autostart --disable "C:\\windows\\system32\\Tasks\\$probe_id" "\\$probe_id"
+id=$(disabled_id)
+[ -e "$host_windir/system32/Tasks/$probe_id" ] && fail "the disabled task file is still there"
+run 0 autostart --enable "$id"
+[ -e "$host_windir/system32/Tasks/$probe_id" ] || fail "the task file did not come back"
 run 0 autostart --json --verify
 valid_json "autostart --json --verify"
 contains "\"image\": \"C:\\\\Probe\\\\svc.dll\", \"exists\": false" "autostart --json"
