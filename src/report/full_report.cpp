@@ -132,7 +132,7 @@ void WriteServices(ScanContext& app, const MachineInventory& inventory, ReportLo
 // The texts are the report's own, in every language.
 void WriteAutostart(ScanContext& app, const MachineInventory& inventory, ReportLog& log) {
   if (!inventory.autostart) return;
-  WriteHead(log, report_section::kAutostart, "Autostart locations (", inventory.autostart->size());
+  WriteHead(log, report_section::kAutostart, "Autostart locations: (", inventory.autostart->size());
   FileSystem& files = app.GetPlatform().GetFileSystem();
   for (const AutostartEntry& entry : *inventory.autostart) {
     log.WriteLine(entry.category + ": " + entry.location + " | " + entry.name + " = " + entry.launch);

@@ -155,6 +155,7 @@ TEST_F(StartupIndexTest, AStepThatFailsKeepsWhatItAddedAndTheOthersRun) {
   struct FailCase {
     std::string failOn;
     std::vector<size_t> missing;  // indexes into every
+    std::string added = {};       // a line a later step gives in its place
   };
   const FailCase cases[] = {
       {"", {}},
@@ -164,7 +165,8 @@ TEST_F(StartupIndexTest, AStepThatFailsKeepsWhatItAddedAndTheOthersRun) {
       {"c:\\apps\\folder2.exe", {6}},  // the first item of the step stays
       {"services", {3, 4}},
       {"System.ini", {7}},
-      {"c:\\apps\\hook.dll", {0}},
+      // The browser helper's DLL is an autostart image too: that step still reads it.
+      {"c:\\apps\\hook.dll", {0}, Line("Autostart ", "C:\\Apps\\hook.dll")},
   };
   for (const FailCase& c : cases) {
     sources_ = {};
@@ -173,6 +175,7 @@ TEST_F(StartupIndexTest, AStepThatFailsKeepsWhatItAddedAndTheOthersRun) {
     sources_.systemIni = {"shell=c:\\apps\\ini.exe"};
     sources_.failOn = c.failOn;
     std::vector<std::string> expected;
+    if (!c.added.empty()) expected.push_back(c.added);
     for (size_t i = 0; i < every.size(); ++i) {
       if (std::find(c.missing.begin(), c.missing.end(), i) == c.missing.end()) expected.push_back(every[i]);
     }
