@@ -721,9 +721,7 @@ void Probe::German() {
     for (HWND label : Children(report, "Static", true)) legend = legend || ContainsNoCase(TextOf(label), "\"Neu\"");
     Check(legend, "its legend is in German");
     Shot(report, "27-de-report-manager");
-    Check(PressAndWait(report,
-                       "Vollst\xe4"
-                       "ndigen Bericht speichern",
+    Check(PressAndWait(report, "Bericht speichern",
                        [&] { return FindTopWindow(started.id, "TForm12", nullptr, true) != nullptr; }),
           "its save button shows the Log Optimizer");
     HWND optimizer = FindTopWindow(started.id, "TForm12", nullptr, true);
