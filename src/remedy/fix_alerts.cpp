@@ -8,6 +8,7 @@
 #include "remedy/fixed_texts.h"
 #include "scan/scan_context.h"
 #include "scan/scan_view.h"
+#include "sysinfo/autostart_locations.h"
 #include "sysinfo/process_list.h"
 #include "sysinfo/removal_recorder.h"
 #include "sysinfo/startup_entries.h"
@@ -163,6 +164,7 @@ class FixRun {
   Removal DeleteFile(const std::string& path) {
     if (!Attempt(path, /*first=*/true)) return Removal::kNoCopy;
     DeleteStartupValuesForFile(files_, app_.GetPlatform().GetRegistry(), path, recorder_);
+    RemoveAutostartEntriesForFile(app_.GetPlatform(), path, recorder_);
     do {
       Attempt(path);
       if (app_.abortRequested) return Removal::kAborted;

@@ -132,7 +132,10 @@ void TForm1::BuildDefaultPage(Control& page) {
               {"xpButton3", "Report bug", cell(2, 0), [this] { Run(onReportBug); }},
               {"xpButton4", "Report virus", cell(1, 3), [this] { Run(onReportVirus); }},
               {"xpButton6", "Quarantine", cell(0, 2), [this] { Run(onQuarantineManager); }},
-              {"xpButton15", "Services", cell(1, 2), [this] { xpButton15Click(); }}});
+              {"xpButton15", "Services", cell(1, 2), [this] { xpButton15Click(); }},
+              {"btnAutostart", "Autostart", cell(2, 2), [this] { Run(onAutostart); }}});
+  // Added after the language files' list of controls was laid down: its caption stays English.
+  Get<Button>("btnAutostart").KeepOutOfLanguageFiles();
 }
 
 void TForm1::BuildScanPage(Control& page) {

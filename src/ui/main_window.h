@@ -77,6 +77,8 @@ class TForm1 : public Form {
   std::function<void()> onQuarantineAlerts;
   std::function<void()> onFullReportLog;
   std::function<void()> onQuarantineManager;
+  // The "Autostart" button: the window of every autostart location.
+  std::function<void()> onAutostart;
   std::function<void()> onReportBug;
   std::function<void()> onReportVirus;
 
