@@ -243,6 +243,24 @@ enum class MessageId : int {
   kReportCannotDeleteFile = 230,         // "Cannot delete file "
   kReportCannotDeleteFileEnd = 231,      // "."
   kPreviousReportKept = 232,             // "The report written before is kept as it was."
+  // The lists' column heads and the Runtime & Process Manager's tabs.
+  kQuarantineColumnFilename = 233,  // "Filename"
+  kQuarantineColumnTask = 234,      // "Task"
+  kQuarantineColumnAdded = 235,     // "Added"
+  kTaskListColumn = 236,            // "Task"
+  kStartupListColumnKey = 237,      // "Program Key"
+  kStartupListColumnValue = 238,    // "Program Value"
+  kColumnStartupItem = 239,         // "Startup Item"
+  kColumnCommand = 240,             // "Command"
+  kColumnLocation = 241,            // "Location"
+  kColumnName = 242,                // "Name"
+  kColumnPath = 243,                // "Path"
+  kColumnStatus = 244,              // "Status"
+  kColumnStartupType = 245,         // "StartupType"
+  kColumnItem = 246,                // "Item"
+  kTabStartupPrograms = 247,        // "&Startup Programs"
+  kTabServicesManager = 248,        // "Services &Manager"
+  kTabDriversAndIni = 249,          // "&Keyboard Filter Drivers / Win.ini && System.ini (Special key)"
 };
 
 }  // namespace sentrel

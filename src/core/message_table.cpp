@@ -250,6 +250,23 @@ constexpr std::string_view kBuiltInTexts[MessageTable::kCount] = {
     /* 230 */ "Cannot delete file ",
     /* 231 */ ".",
     /* 232 */ "The report written before is kept as it was.",
+    /* 233 */ "Filename",
+    /* 234 */ "Task",
+    /* 235 */ "Added",
+    /* 236 */ "Task",
+    /* 237 */ "Program Key",
+    /* 238 */ "Program Value",
+    /* 239 */ "Startup Item",
+    /* 240 */ "Command",
+    /* 241 */ "Location",
+    /* 242 */ "Name",
+    /* 243 */ "Path",
+    /* 244 */ "Status",
+    /* 245 */ "StartupType",
+    /* 246 */ "Item",
+    /* 247 */ "&Startup Programs",
+    /* 248 */ "Services &Manager",
+    /* 249 */ "&Keyboard Filter Drivers / Win.ini && System.ini (Special key)",
 };
 
 // Language files carry no line for 169 (which has no text), nor for the kind words of the
