@@ -250,23 +250,37 @@ constexpr std::string_view kBuiltInTexts[MessageTable::kCount] = {
     /* 230 */ "Cannot delete file ",
     /* 231 */ ".",
     /* 232 */ "The report written before is kept as it was.",
-    /* 233 */ "Filename",
-    /* 234 */ "Task",
-    /* 235 */ "Added",
-    /* 236 */ "Task",
-    /* 237 */ "Program Key",
-    /* 238 */ "Program Value",
-    /* 239 */ "Startup Item",
-    /* 240 */ "Command",
-    /* 241 */ "Location",
-    /* 242 */ "Name",
-    /* 243 */ "Path",
-    /* 244 */ "Status",
-    /* 245 */ "StartupType",
-    /* 246 */ "Item",
-    /* 247 */ "&Startup Programs",
-    /* 248 */ "Services &Manager",
-    /* 249 */ "&Keyboard Filter Drivers / Win.ini && System.ini (Special key)",
+    /* 233 */
+    "Another Sentrel Pro window or console is changing the quarantine, the undo journal or the database now. Nothing "
+    "was done; try again when it has finished.",
+    /* 234 */
+    "Nothing was changed: the undo journal beside the program cannot be written, and nothing is removed without a copy "
+    "in it. Run the program as administrator.",
+    /* 235 */
+    "Files left where they are because they changed since the scan (another content, or a junction or link on the "
+    "way); scan again. The log names them: ",
+    /* 236 */
+    "Files left where they are because no copy of them could be kept (in the quarantine or the undo journal), and "
+    "nothing goes without one. The log names them: ",
+    /* 237 */ "Entry: ",
+    /* 238 */ " It did not end; what it removed before it stopped is put back.",
+    /* 239 */ "Filename",
+    /* 240 */ "Task",
+    /* 241 */ "Added",
+    /* 242 */ "Task",
+    /* 243 */ "Program Key",
+    /* 244 */ "Program Value",
+    /* 245 */ "Startup Item",
+    /* 246 */ "Command",
+    /* 247 */ "Location",
+    /* 248 */ "Name",
+    /* 249 */ "Path",
+    /* 250 */ "Status",
+    /* 251 */ "StartupType",
+    /* 252 */ "Item",
+    /* 253 */ "&Startup Programs",
+    /* 254 */ "Services &Manager",
+    /* 255 */ "&Keyboard Filter Drivers / Win.ini && System.ini (Special key)",
 };
 
 // Language files carry no line for 169 (which has no text), nor for the kind words of the

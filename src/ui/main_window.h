@@ -102,6 +102,7 @@ class TForm1 : public Form {
   TForm4* upgrade_ = nullptr;
   UpdateCheck* updateCheck_ = nullptr;
   bool waitingForUpdateCheck_ = false;
+  bool updateLockHeld_ = false;  // the last check was not made: another process held the state lock
   std::unique_ptr<TaskListPage> taskList_;
   std::unique_ptr<StartupListPage> startupList_;
   std::unique_ptr<ServicesPage> services_;
