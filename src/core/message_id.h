@@ -250,6 +250,24 @@ enum class MessageId : int {
   kFilesKeptWithoutCopy = 236,   // "Files left where they are because no copy of them could be k..."
   kUndoEntry = 237,              // "Entry: "
   kUndoEntryUnfinished = 238,    // " It did not end; what it removed before it stopped is put ba..."
+  // The lists' column heads and the Runtime & Process Manager's tabs.
+  kQuarantineColumnFilename = 239,  // "Filename"
+  kQuarantineColumnTask = 240,      // "Task"
+  kQuarantineColumnAdded = 241,     // "Added"
+  kTaskListColumn = 242,            // "Task"
+  kStartupListColumnKey = 243,      // "Program Key"
+  kStartupListColumnValue = 244,    // "Program Value"
+  kColumnStartupItem = 245,         // "Startup Item"
+  kColumnCommand = 246,             // "Command"
+  kColumnLocation = 247,            // "Location"
+  kColumnName = 248,                // "Name"
+  kColumnPath = 249,                // "Path"
+  kColumnStatus = 250,              // "Status"
+  kColumnStartupType = 251,         // "StartupType"
+  kColumnItem = 252,                // "Item"
+  kTabStartupPrograms = 253,        // "&Startup Programs"
+  kTabServicesManager = 254,        // "Services &Manager"
+  kTabDriversAndIni = 255,          // "&Keyboard Filter Drivers / Win.ini && System.ini (Special key)"
 };
 
 }  // namespace sentrel

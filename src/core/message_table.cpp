@@ -264,6 +264,23 @@ constexpr std::string_view kBuiltInTexts[MessageTable::kCount] = {
     "nothing goes without one. The log names them: ",
     /* 237 */ "Entry: ",
     /* 238 */ " It did not end; what it removed before it stopped is put back.",
+    /* 239 */ "Filename",
+    /* 240 */ "Task",
+    /* 241 */ "Added",
+    /* 242 */ "Task",
+    /* 243 */ "Program Key",
+    /* 244 */ "Program Value",
+    /* 245 */ "Startup Item",
+    /* 246 */ "Command",
+    /* 247 */ "Location",
+    /* 248 */ "Name",
+    /* 249 */ "Path",
+    /* 250 */ "Status",
+    /* 251 */ "StartupType",
+    /* 252 */ "Item",
+    /* 253 */ "&Startup Programs",
+    /* 254 */ "Services &Manager",
+    /* 255 */ "&Keyboard Filter Drivers / Win.ini && System.ini (Special key)",
 };
 
 // Language files carry no line for 169 (which has no text), nor for the kind words of the

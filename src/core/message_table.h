@@ -12,7 +12,7 @@ namespace sentrel {
 
 class MessageTable {
  public:
-  static constexpr int kCount = 239;
+  static constexpr int kCount = 256;
 
   // Filled with the built-in texts.
   MessageTable();

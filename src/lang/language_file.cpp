@@ -12,6 +12,7 @@
 #include "ui/form.h"
 #include "ui/log_optimizer.h"
 #include "ui/main_window.h"
+#include "ui/message_captions.h"
 #include "ui/program_windows.h"
 #include "ui/quarantine_manager.h"
 #include "ui/runtime_manager.h"
@@ -145,7 +146,9 @@ bool ApplySavedLanguage(App& app, ProgramWindows& windows) {
   FileSystem& files = app.GetPlatform().GetFileSystem();
   std::optional<std::string> path = LanguageFilePath(files, *choice);
   if (!path) return false;
-  return ApplyLanguageFile(files, *path, app.languageStream, LanguageFormsOf(windows), app.Messages()).has_value();
+  if (!ApplyLanguageFile(files, *path, app.languageStream, LanguageFormsOf(windows), app.Messages())) return false;
+  ApplyMessageCaptions(app, windows);
+  return true;
 }
 
 }  // namespace sentrel

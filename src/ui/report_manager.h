@@ -28,6 +28,8 @@ class TFormR : public Form {
   TFormR(App& app, ListView* serviceList, Form* logOptimizer);
 
   void FormShow();
+  // Takes its captions from the message table again, after a language file replaced its texts.
+  void ApplyTexts();
   void xpButton1Click();  // Refresh
   void xpButton2Click();  // Delete selected (also Pop1 "Delete files")
   void xpButton3Click();  // Save full report log
@@ -69,7 +71,6 @@ class TFormR : public Form {
   ListView& List();
   const std::string& Text(MessageId id) const;
   std::string CannotDeleteFileText(const std::string& path) const;
-  void ApplyTexts();
   bool Ask(const std::string& question);
   void ShowError(const std::string& text);
   // Runs a command; an error it did not expect ends it with the window's error box.
