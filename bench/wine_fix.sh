@@ -107,8 +107,9 @@ copy_times=""
 for run in $(seq 1 "$runs"); do
   make_tree
   t_fix=$(seconds fix "1" "$wine64" "$work/sentrel-cli.exe" scan --fix --database "$database")
-  left=$(find "$flagged_host" -type f 2>/dev/null | wc -l)
-  copies=$(find "$work/Journal" -type f 2>/dev/null | wc -l)
+  # The fix removes the flagged folder itself, so find may have nothing to look in.
+  left=$( (find "$flagged_host" -type f 2>/dev/null || true) | wc -l)
+  copies=$( (find "$work/Journal" -type f 2>/dev/null || true) | wc -l)
   if [ "$left" -ne 0 ] || [ "$copies" -lt "$files" ]; then
     echo "the fix left $left files and kept $copies journal files:" >&2
     tail -n 20 "$work/last-fix.txt" >&2

@@ -83,6 +83,8 @@ class SimFileSystem : public FileSystem {
   // What a power cut does: files written since they were last flushed (or copied, and not
   // flushed since) lose their data, whatever name they have by now.
   void CutPower();
+  // The flushes of written files so far.
+  long Flushes() const { return flushes_.load(); }
 
  private:
   std::string Absolute(const std::string& path) const;
@@ -117,6 +119,7 @@ class SimFileSystem : public FileSystem {
   std::vector<std::string> readDeniedFolders_;
   std::atomic<bool> accessDenied_{false};
   std::atomic<bool> diskFull_{false};
+  std::atomic<long> flushes_{0};
   int deletionsBeforeStop_ = 0;
   // Files whose data a power cut would lose, by lower-cased host path.
   std::map<std::string, std::filesystem::path> unflushed_;
