@@ -247,7 +247,9 @@ class FixRun {
   // Ends the programs running from the file (they hold it open). A program that ended may have
   // written its startup value back on its way out: the values are read again.
   void EndPrograms(const std::string& path) {
-    if (images_.Terminate(path) > 0) startupValues_.Refresh();
+    if (images_.Terminate(path) == 0) return;
+    startupValues_.Refresh();
+    app_.WaitForRelease();
   }
 
   // One try: end the programs running from the file, let them go, and delete the file without its
@@ -273,6 +275,7 @@ class FixRun {
       if (timer_.Seconds() > kRetrySeconds) return Removal::kStays;
       // A program started since the processes were listed may hold it.
       images_.Refresh();
+      app_.WaitForRelease();
       Attempt(path);
       if (app_.abortRequested) return Removal::kAborted;
     }
