@@ -223,12 +223,40 @@ constexpr std::string_view kBuiltInTexts[MessageTable::kCount] = {
     /* 203 */ "The journal of the last fix cannot be read: ",
     /* 204 */ " of the fix's items have been put back.",
     /* 205 */ "The journal of the last fix cannot be written; nothing was put back.",
+    /* 206 */ "Report Manager",
+    /* 207 */ "ID",
+    /* 208 */ "FileName",
+    /* 209 */ "File Size",
+    /* 210 */ "Key",
+    /* 211 */ "Since report",
+    /* 212 */ "Refresh",
+    /* 213 */ "Delete selected",
+    /* 214 */ "Save full report log",
+    /* 215 */ "Delete files",
+    /* 216 */ "Terminate proceses",
+    /* 217 */ "Delete proceses",
+    /* 218 */ "Delete values",
+    /* 219 */ "Terminate service",
+    /* 220 */ "Delete file",
+    /* 221 */ "New",
+    /* 222 */ "Rows marked New, in green, were not there at the last full report.",
+    /* 223 */ "Question",
+    /* 224 */ "Error",
+    /* 225 */ "Error.",
+    /* 226 */ "Do you want to delete selected items?",
+    /* 227 */ "Do you want to delete selected proceses?",
+    /* 228 */ "Do you want to delete selected files?",
+    /* 229 */ "Do you want to delete selected file?",
+    /* 230 */ "Cannot delete file ",
+    /* 231 */ ".",
+    /* 232 */ "The report written before is kept as it was.",
 };
 
 // Language files carry no line for 169 (which has no text), nor for the kind words of the
 // detail part (180 to 182), which the snapshot and its comparison read back as data, nor for
 // the unused duplicates of the report's labels; those keep their built-in texts for the
-// whole run. The report's labels and the undo's texts come in the files' optional section.
+// whole run. The texts added later (the report's labels, the undo's, the report manager's)
+// come in the files' optional section.
 constexpr int kFixedEntries[] = {static_cast<int>(MessageId::kUnused169),
                                  static_cast<int>(MessageId::kStartupKind),
                                  static_cast<int>(MessageId::kServiceKind),

@@ -12,7 +12,7 @@ namespace sentrel {
 
 class MessageTable {
  public:
-  static constexpr int kCount = 206;
+  static constexpr int kCount = 233;
 
   // Filled with the built-in texts.
   MessageTable();

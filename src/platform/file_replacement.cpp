@@ -72,9 +72,9 @@ void FileReplacement::Discard() {
 // The data is flushed before the rename: a file system that writes data late may put the rename on the
 // disk first, and a power cut between the two would leave an empty file where the old one was. The target
 // is never deleted first: the rename replaces it in one step or leaves it.
-bool FileReplacement::Commit() {
+bool FileReplacement::Commit(bool flush) {
   if (done_) return false;
-  bool written = writer_->Flush();
+  bool written = !flush || writer_->Flush();
   written = writer_->Close() && written;
   if (!written || !files_.MoveFile(scratch_, target_, /*replaceExisting=*/true)) {
     Discard();

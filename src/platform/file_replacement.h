@@ -26,8 +26,9 @@ class FileReplacement {
   const std::string& ScratchPath() const { return scratch_; }
 
   // Flushes and closes the scratch and moves it over the target in one step. False when any step
-  // fails: the target is then as it was and the scratch gone.
-  bool Commit();
+  // fails: the target is then as it was and the scratch gone. Without the flush, for a file that
+  // is fetched again when lost, a power cut may leave the target empty or short.
+  bool Commit(bool flush = true);
 
  private:
   FileReplacement(FileSystem& files, std::string target, std::string scratch, std::unique_ptr<FileWriter> writer);

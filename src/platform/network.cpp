@@ -1,5 +1,7 @@
 #include "platform/network.h"
 
+#include "platform/file_replacement.h"
+
 #include <chrono>
 
 namespace sentrel {
@@ -17,14 +19,13 @@ bool WithinTime(std::chrono::steady_clock::time_point start, uint64_t received, 
 
 }  // namespace
 
-// The body goes straight into a file beside the target, so a large download needs no
-// memory of its size, and the target only ever holds a whole body: the new file is
-// flushed and moved over it in one step once the last byte came.
+// The body goes straight into a scratch file of its own beside the target, so a large
+// download needs no memory of its size, and the target only ever holds a whole body: the
+// new file is flushed and moved over it in one step once the last byte came.
 DownloadResult Network::Download(const std::string& url, const std::string& filePath, const DownloadProgress& progress,
                                  const DownloadOptions& options) {
   DownloadResult result;
-  const std::string scratch = filePath + ".part";
-  std::unique_ptr<FileWriter> writer;
+  std::unique_ptr<FileReplacement> writer;
   bool failed = false;
   const auto start = std::chrono::steady_clock::now();
   const bool ended = Receive(url, options.idleTimeout, [&](std::string_view piece, uint64_t announced) {
@@ -39,7 +40,7 @@ DownloadResult Network::Download(const std::string& url, const std::string& file
       return false;
     }
     if (!writer) {
-      writer = files_.CreateFile(scratch);
+      writer = FileReplacement::Begin(files_, filePath);
       if (!writer) {
         failed = true;
         return false;
@@ -64,15 +65,11 @@ DownloadResult Network::Download(const std::string& url, const std::string& file
   bool whole = ended && !failed && (result.announced == 0 || result.received == result.announced);
   if (!writer && whole) {
     // An empty body: the target still becomes an empty file.
-    writer = files_.CreateFile(scratch);
+    writer = FileReplacement::Begin(files_, filePath);
     whole = writer != nullptr;
   }
-  if (writer) {
-    if (whole && options.flush) whole = writer->Flush();
-    whole = writer->Close() && whole;
-    if (whole) whole = files_.MoveFile(scratch, filePath, /*replaceExisting=*/true);
-    if (!whole) files_.DeleteFile(scratch);
-  }
+  // A replacement that is not committed takes its scratch with it.
+  if (writer && whole) whole = writer->Commit(options.flush);
   result.complete = whole;
   return result;
 }

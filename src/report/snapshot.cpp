@@ -3,6 +3,7 @@
 #include "core/json_reader.h"
 #include "core/json_text.h"
 #include "core/text.h"
+#include "platform/file_replacement.h"
 
 #include <memory>
 
@@ -207,24 +208,15 @@ SnapshotWriteStatus WriteSnapshotFile(FileSystem& files, const std::string& path
   // A report written somewhere by --output may stand beside a file of that name that is
   // someone else's: only a snapshot is ever replaced.
   if (files.Attributes(path) && !IsSnapshotFile(files, path)) return SnapshotWriteStatus::kNotASnapshotThere;
-  const std::string scratch = path + ".new";
-  std::unique_ptr<FileWriter> writer = files.CreateFile(scratch);
-  if (!writer) return SnapshotWriteStatus::kFailed;
-  bool written = writer->Write(SnapshotJson(snapshot));
-  written = writer->Flush() && written;
-  written = writer->Close() && written;
-  if (!written) {
-    files.DeleteFile(scratch);
-    return SnapshotWriteStatus::kFailed;
-  }
+  // The new one is written under a scratch name of its own (never a name someone may have
+  // put there) and moved over the old one once whole.
+  std::unique_ptr<FileReplacement> replacement = FileReplacement::Begin(files, path);
+  if (!replacement || !replacement->Write(SnapshotJson(snapshot))) return SnapshotWriteStatus::kFailed;
   // The one there is copied to the previous place, and the new one then replaces it in one
   // move: at no moment is there no snapshot at path. When the copy fails, the new one
   // replaces it all the same, as the newest is the one a comparison needs.
   if (files.FileLength(path)) files.CopyFile(path, PreviousSnapshotPath(path), /*failIfExists=*/false);
-  if (!files.MoveFile(scratch, path, /*replaceExisting=*/true)) {
-    files.DeleteFile(scratch);
-    return SnapshotWriteStatus::kFailed;
-  }
+  if (!replacement->Commit()) return SnapshotWriteStatus::kFailed;
   return SnapshotWriteStatus::kWritten;
 }
 

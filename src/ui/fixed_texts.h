@@ -58,23 +58,7 @@ inline std::string CannotChangeIniFile(std::string_view path, bool readOnly) {
          (readOnly ? "The file is read-only." : "The file is in use, or you may not write in its folder.");
 }
 
-// Log Optimizer (TForm12): the second line of the box of a report that could not be written.
-inline constexpr std::string_view kPreviousReportKept = "The report written before is kept as it was.";
-
-// Report manager (TFormR).
-inline constexpr std::string_view kReportManagerQuestionCaption = "Question";
-inline constexpr std::string_view kReportManagerErrorCaption = "Error";
-inline constexpr std::string_view kReportManagerFailure = "Error.";
-inline constexpr std::string_view kDeleteItemsQuestion = "Do you want to delete selected items?";
-inline constexpr std::string_view kDeleteProcessesQuestion = "Do you want to delete selected proceses?";
-inline constexpr std::string_view kDeleteFilesQuestion = "Do you want to delete selected files?";
-inline constexpr std::string_view kDeleteFileQuestion = "Do you want to delete selected file?";
-inline std::string CannotDeleteFile(std::string_view path) { return "Cannot delete file " + std::string(path) + "."; }
-
-// Report manager (TFormR): the legend of the rows new since the last full report.
-inline constexpr std::string_view kNewRowMark = "New";
-inline constexpr std::string_view kNewRowsColumn = "Since report";
-inline constexpr std::string_view kNewRowsLegend = "Rows marked New, in green, were not there at the last full report.";
+// The Log Optimizer's and the report manager's texts are in the message table.
 
 // Quarantine Manager (TForm9).
 inline constexpr std::string_view kAddTaskDialogTitle = "Add task into Quaranteen";

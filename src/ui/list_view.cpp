@@ -10,6 +10,12 @@ void ListView::AddColumn(std::string caption, int width) {
   Notify(Change::kColumns, static_cast<int>(columns_.size()) - 1);
 }
 
+void ListView::SetColumnCaption(int index, std::string caption) {
+  if (index < 0 || index >= static_cast<int>(columns_.size()) || columns_[index].caption == caption) return;
+  columns_[index].caption = std::move(caption);
+  Notify(Change::kColumns, index);
+}
+
 void ListView::SetCheckBoxes(bool shown) {
   options_.checkBoxes = shown;
   SetCheckBoxesShown(shown);

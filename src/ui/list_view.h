@@ -53,6 +53,8 @@ class ListView : public ItemList {
   const ListViewOptions& Options() const { return options_; }
   const std::vector<ListColumn>& Columns() const { return columns_; }
   void AddColumn(std::string caption, int width);
+  // A column outside the list is left alone.
+  void SetColumnCaption(int index, std::string caption);
   void SetCheckBoxes(bool shown);
   ImageList* Images() const { return images_; }
   void SetImages(ImageList* images);

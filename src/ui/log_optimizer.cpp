@@ -92,7 +92,7 @@ void TForm12::Build() {
     return;
   }
   std::string text = app_.Message(MessageId::kErrorWritingLog);
-  if (files.Attributes(path)) text += "\r" + std::string(fixed_text::kPreviousReportKept);
+  if (files.Attributes(path)) text += "\r" + app_.Message(MessageId::kPreviousReportKept);
   main_.SetEnabled(false);
   app_.GetPrompter().Show(
       {.text = text, .caption = app_.Message(MessageId::kErrorCaption), .icon = MessageIcon::kError});

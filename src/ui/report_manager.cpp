@@ -38,17 +38,17 @@ constexpr double kForcedDeleteBound = 4.0;
 }  // namespace
 
 TFormR::TFormR(App& app, ListView* serviceList, Form* logOptimizer)
-    : Form("TFormR", "Report Manager",
+    : Form("TFormR", app.Message(MessageId::kReportManagerTitle),
            {.clientWidth = 700, .clientHeight = 380, .position = FormPosition::kScreenCenter, .maximizeBox = false}),
       app_(app),
       serviceList_(serviceList),
       logOptimizer_(logOptimizer) {
   auto& list = Add<ListView>("List1", ListViewOptions{.checkBoxes = true, .rowSelect = true, .hotTrack = true});
-  list.AddColumn("ID", 80);
-  list.AddColumn("FileName", 400);
-  list.AddColumn("File Size", 70);
-  list.AddColumn("Key", 400);
-  list.AddColumn(std::string(fixed_text::kNewRowsColumn), 80);
+  list.AddColumn(Text(MessageId::kReportColumnId), 80);
+  list.AddColumn(Text(MessageId::kReportColumnFileName), 400);
+  list.AddColumn(Text(MessageId::kReportColumnFileSize), 70);
+  list.AddColumn(Text(MessageId::kReportColumnKey), 400);
+  list.AddColumn(Text(MessageId::kReportColumnSinceReport), 80);
   list.SetBounds({0, 0, 700, 340});
   list.onSelectItem = [this](int index, bool selected) { List1SelectItem(index, selected); };
   // The checked rows choose the menu when a check mark changes; a click that selects a row
@@ -58,7 +58,7 @@ TFormR::TFormR(App& app, ListView* serviceList, Form* logOptimizer)
   list.onItemColors = [this](int index) {
     const ListItem& row = List().Item(index);
     ItemColors colors;
-    if (row.subItems.size() > kNewColumn && row.subItems[kNewColumn] == fixed_text::kNewRowMark) {
+    if (row.subItems.size() > kNewColumn && row.subItems[kNewColumn] == Text(MessageId::kReportNewRowMark)) {
       colors.background = kColorNewRow;
     }
     if (row.checked) colors.background = kColorYellow;
@@ -68,33 +68,75 @@ TFormR::TFormR(App& app, ListView* serviceList, Form* logOptimizer)
     }
     return colors;
   };
-  AddButtons(*this, nullptr,
-             {{"xpButton1", "Refresh", {8, 348, 120, 25}, [this] { xpButton1Click(); }},
-              {"xpButton2", "Delete selected", {136, 348, 120, 25}, [this] { xpButton2Click(); }},
-              {"xpButton3", "Save full report log", {544, 348, 148, 25}, [this] { xpButton3Click(); }}});
+  AddButtons(
+      *this, nullptr,
+      {{"xpButton1", Text(MessageId::kReportRefreshButton).c_str(), {8, 348, 120, 25}, [this] { xpButton1Click(); }},
+       {"xpButton2",
+        Text(MessageId::kReportDeleteSelectedButton).c_str(),
+        {136, 348, 120, 25},
+        [this] { xpButton2Click(); }},
+       {"xpButton3", Text(MessageId::kReportSaveLogButton).c_str(), {544, 348, 148, 25}, [this] {
+          xpButton3Click();
+        }}});
 
   auto& pop1 = Add<PopupMenu>("Pop1");
-  Add<MenuItem>(pop1, "Deletefiles1", "Delete files").onClick = [this] { xpButton2Click(); };
+  Add<MenuItem>(pop1, "Deletefiles1", Text(MessageId::kReportDeleteFilesItem)).onClick = [this] { xpButton2Click(); };
   auto& pop2 = Add<PopupMenu>("Pop2");
-  Add<MenuItem>(pop2, "Terminateprocess1", "Terminate proceses").onClick = [this] { Terminateprocess1Click(); };
-  Add<MenuItem>(pop2, "Deleteprocess1", "Delete proceses").onClick = [this] { Deleteprocess1Click(); };
+  Add<MenuItem>(pop2, "Terminateprocess1", Text(MessageId::kReportTerminateProcessesItem)).onClick = [this] {
+    Terminateprocess1Click();
+  };
+  Add<MenuItem>(pop2, "Deleteprocess1", Text(MessageId::kReportDeleteProcessesItem)).onClick = [this] {
+    Deleteprocess1Click();
+  };
   auto& pop3 = Add<PopupMenu>("Pop3");
-  Add<MenuItem>(pop3, "MenuItem1", "Delete values").onClick = [this] { MenuItem1Click(); };
-  Add<MenuItem>(pop3, "MenuItem2", "Delete files").onClick = [this] { MenuItem2Click(); };
+  Add<MenuItem>(pop3, "MenuItem1", Text(MessageId::kReportDeleteValuesItem)).onClick = [this] { MenuItem1Click(); };
+  Add<MenuItem>(pop3, "MenuItem2", Text(MessageId::kReportDeleteFilesItem)).onClick = [this] { MenuItem2Click(); };
   auto& pop4 = Add<PopupMenu>("Pop4");
-  Add<MenuItem>(pop4, "MenuItem4", "Terminate service").onClick = [this] { MenuItem4Click(); };
-  Add<MenuItem>(pop4, "MenuItem5", "Delete file").onClick = [this] { MenuItem5Click(); };
+  Add<MenuItem>(pop4, "MenuItem4", Text(MessageId::kReportTerminateServiceItem)).onClick = [this] { MenuItem4Click(); };
+  Add<MenuItem>(pop4, "MenuItem5", Text(MessageId::kReportDeleteFileItem)).onClick = [this] { MenuItem5Click(); };
   list.SetPopupMenu(&pop1);
 
   Add<Timer>("Timer1", 10).onTimer = [this] { Timer1Timer(); };
   // Created last, so a language file's captions for the controls before it keep their places.
-  Add<Label>("LegendLabel", std::string(fixed_text::kNewRowsLegend)).SetBounds({264, 346, 272, 30});
+  Add<Label>("LegendLabel", Text(MessageId::kReportNewRowsLegend)).SetBounds({264, 346, 272, 30});
   onShow = [this] { FormShow(); };
 }
 
 ListView& TFormR::List() { return Get<ListView>("List1"); }
 
-void TFormR::FormShow() { DisplayFullLogFile(); }
+const std::string& TFormR::Text(MessageId id) const { return app_.Message(id); }
+
+std::string TFormR::CannotDeleteFileText(const std::string& path) const {
+  return Text(MessageId::kReportCannotDeleteFile) + path + Text(MessageId::kReportCannotDeleteFileEnd);
+}
+
+// The window is made before a language file is applied, and a language may be chosen while
+// it lives: its captions are taken from the message table each time it is shown.
+void TFormR::ApplyTexts() {
+  SetCaption(Text(MessageId::kReportManagerTitle));
+  ListView& list = List();
+  const MessageId columns[] = {MessageId::kReportColumnId, MessageId::kReportColumnFileName,
+                               MessageId::kReportColumnFileSize, MessageId::kReportColumnKey,
+                               MessageId::kReportColumnSinceReport};
+  for (int index = 0; index < static_cast<int>(std::size(columns)); ++index)
+    list.SetColumnCaption(index, Text(columns[index]));
+  Get<Button>("xpButton1").SetCaption(Text(MessageId::kReportRefreshButton));
+  Get<Button>("xpButton2").SetCaption(Text(MessageId::kReportDeleteSelectedButton));
+  Get<Button>("xpButton3").SetCaption(Text(MessageId::kReportSaveLogButton));
+  Get<MenuItem>("Deletefiles1").SetCaption(Text(MessageId::kReportDeleteFilesItem));
+  Get<MenuItem>("Terminateprocess1").SetCaption(Text(MessageId::kReportTerminateProcessesItem));
+  Get<MenuItem>("Deleteprocess1").SetCaption(Text(MessageId::kReportDeleteProcessesItem));
+  Get<MenuItem>("MenuItem1").SetCaption(Text(MessageId::kReportDeleteValuesItem));
+  Get<MenuItem>("MenuItem2").SetCaption(Text(MessageId::kReportDeleteFilesItem));
+  Get<MenuItem>("MenuItem4").SetCaption(Text(MessageId::kReportTerminateServiceItem));
+  Get<MenuItem>("MenuItem5").SetCaption(Text(MessageId::kReportDeleteFileItem));
+  Get<Label>("LegendLabel").SetCaption(Text(MessageId::kReportNewRowsLegend));
+}
+
+void TFormR::FormShow() {
+  ApplyTexts();
+  DisplayFullLogFile();
+}
 void TFormR::xpButton1Click() { DisplayFullLogFile(); }
 
 void TFormR::xpButton3Click() {
@@ -116,7 +158,7 @@ void TFormR::DisplayFullLogFile() {
     ListItem item;
     item.caption = std::move(row.id);
     item.subItems = {std::move(row.fileName), std::move(row.size), std::move(row.key),
-                     row.newSinceSnapshot ? std::string(fixed_text::kNewRowMark) : std::string()};
+                     row.newSinceSnapshot ? Text(MessageId::kReportNewRowMark) : std::string()};
     list.AddItem(std::move(item));
   }
 }
@@ -152,14 +194,13 @@ void TFormR::List1Click() {
 
 bool TFormR::Ask(const std::string& question) {
   return app_.GetPrompter().Show({.text = question,
-                                  .caption = std::string(fixed_text::kReportManagerQuestionCaption),
+                                  .caption = Text(MessageId::kReportQuestionCaption),
                                   .icon = MessageIcon::kQuestion,
                                   .buttons = MessageButtons::kYesNo}) == MessageAnswer::kYes;
 }
 
 void TFormR::ShowError(const std::string& text) {
-  app_.GetPrompter().Show(
-      {.text = text, .caption = std::string(fixed_text::kReportManagerErrorCaption), .icon = MessageIcon::kError});
+  app_.GetPrompter().Show({.text = text, .caption = Text(MessageId::kReportErrorCaption), .icon = MessageIcon::kError});
 }
 
 void TFormR::Guarded(const std::function<void()>& command) {
@@ -167,7 +208,7 @@ void TFormR::Guarded(const std::function<void()>& command) {
     command();
   } catch (const std::exception&) {
     Get<Timer>("Timer1").Stop();
-    ShowError(std::string(fixed_text::kReportManagerFailure));
+    ShowError(Text(MessageId::kReportFailure));
   }
 }
 
@@ -238,7 +279,7 @@ void TFormR::DeleteCheckedRows(ValueStep values) {
       row = 0;
       continue;
     }
-    ShowError(fixed_text::CannotDeleteFile(path));
+    ShowError(CannotDeleteFileText(path));
     ++row;
   }
 }
@@ -253,7 +294,7 @@ void TFormR::xpButton2Click() {
 }
 
 void TFormR::DeleteSelected() {
-  if (!Ask(std::string(fixed_text::kDeleteItemsQuestion))) return;
+  if (!Ask(Text(MessageId::kReportDeleteItemsQuestion))) return;
   JournalScope journal(*this);
   DeleteCheckedRows(ValueStep::kAfterFirstAttempt);
 }
@@ -276,15 +317,15 @@ void TFormR::TerminateProcesses() {
 }
 
 void TFormR::Deleteprocess1Click() {
-  Guarded([this] { DeleteCheckedOrSelected(fixed_text::kDeleteProcessesQuestion); });
+  Guarded([this] { DeleteCheckedOrSelected(MessageId::kReportDeleteProcessesQuestion); });
 }
 
 void TFormR::MenuItem2Click() {
-  Guarded([this] { DeleteCheckedOrSelected(fixed_text::kDeleteFilesQuestion); });
+  Guarded([this] { DeleteCheckedOrSelected(MessageId::kReportDeleteFilesQuestion); });
 }
 
-void TFormR::DeleteCheckedOrSelected(std::string_view question) {
-  if (!Ask(std::string(question))) return;
+void TFormR::DeleteCheckedOrSelected(MessageId question) {
+  if (!Ask(Text(question))) return;
   JournalScope journal(*this);
   if (!List().CheckedIndices().empty()) {
     DeleteCheckedRows(ValueStep::kNone);
@@ -294,7 +335,7 @@ void TFormR::DeleteCheckedOrSelected(std::string_view question) {
   if (selected < 0) return;
   const std::string path = FileNameOf(selected);
   if (!ForcedDelete(path, ValueStep::kNone)) {
-    ShowError(fixed_text::CannotDeleteFile(path));
+    ShowError(CannotDeleteFileText(path));
     return;
   }
   List().RemoveItem(selected);
@@ -339,13 +380,13 @@ void TFormR::MenuItem5Click() {
 }
 
 void TFormR::DeleteFileCommand() {
-  if (!Ask(std::string(fixed_text::kDeleteFileQuestion))) return;
+  if (!Ask(Text(MessageId::kReportDeleteFileQuestion))) return;
   JournalScope journal(*this);
   if (ForcedDelete(selectedPath_, ValueStep::kAfterTimerStart)) {
     RemoveSelectedRow();
     return;
   }
-  ShowError(fixed_text::CannotDeleteFile(selectedPath_));
+  ShowError(CannotDeleteFileText(selectedPath_));
 }
 
 }  // namespace sentrel

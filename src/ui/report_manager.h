@@ -6,6 +6,7 @@
 // report log" shows the Log Optimizer. Every showing builds the list again.
 #pragma once
 
+#include "core/message_id.h"
 #include "journal/fix_journal.h"
 #include "ui/form.h"
 
@@ -63,6 +64,9 @@ class TFormR : public Form {
   };
 
   ListView& List();
+  const std::string& Text(MessageId id) const;
+  std::string CannotDeleteFileText(const std::string& path) const;
+  void ApplyTexts();
   bool Ask(const std::string& question);
   void ShowError(const std::string& text);
   // Runs a command; an error it did not expect ends it with the window's error box.
@@ -74,7 +78,7 @@ class TFormR : public Form {
   bool ForcedDelete(const std::string& path, ValueStep values);
   bool Exists(const std::string& path);
   void DeleteCheckedRows(ValueStep values);
-  void DeleteCheckedOrSelected(std::string_view question);
+  void DeleteCheckedOrSelected(MessageId question);
   void RemoveSelectedRow();
   std::string FileNameOf(int row);
   void DeleteSelected();

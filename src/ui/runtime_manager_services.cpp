@@ -43,7 +43,10 @@ void TfrmMain::ChangeCmdStatus(int row) {
     mode.SetEnabled(!isProtected);
     return;
   }
-  const bool running = item->subItems[kServiceStateColumn] == fixed_text::kServiceRunning;
+  // A listed service reads "Running"; one started here or on the main window reads the
+  // language's word for it.
+  const std::string& state = item->subItems[kServiceStateColumn];
+  const bool running = state == fixed_text::kServiceRunning || state == app_.Message(MessageId::kServiceRunning);
   start.SetEnabled(!running);
   stop.SetEnabled(running);
   restart.SetEnabled(running);
@@ -58,7 +61,7 @@ bool TfrmMain::ChangeServiceState(bool start) {
   ChangeCmdStatus(-1);
   bool done = ChangeServiceRowState(
       app_, *this, &Get<TabSheet>("TabSheet2"), list, row, start,
-      {.running = std::string(fixed_text::kServiceRunning), .stopped = std::string(fixed_text::kServiceStopped)});
+      {.running = app_.Message(MessageId::kServiceRunning), .stopped = app_.Message(MessageId::kServiceStopped)});
   ChangeCmdStatus(row);
   return done;
 }

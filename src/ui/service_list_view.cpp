@@ -83,7 +83,7 @@ bool StopServiceOfImage(App& app, ListView& list, std::string_view path) {
     const ListItem& item = list.Item(row);
     if (static_cast<int>(item.subItems.size()) > kServiceKeyNameColumn &&
         item.subItems[kServiceKeyNameColumn] == keyName) {
-      list.SetSubItem(row, kServiceStateColumn, std::string(fixed_text::kServiceStopped));
+      list.SetSubItem(row, kServiceStateColumn, app.Message(MessageId::kServiceStopped));
     }
   }
   return true;

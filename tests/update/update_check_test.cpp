@@ -376,7 +376,7 @@ TEST_F(UpdateCheckTest, AFullDownloadThatIsNoDatabaseLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(machine_.Files().ReadFile(ProgramFile("files.dat")), olderFile);
     EXPECT_EQ(context_.Database().Text(), older);
     EXPECT_FALSE(Exists("filess.dat"));
-    EXPECT_FALSE(Exists("filess.dat.part"));
+    EXPECT_FALSE(Exists("filess.dat.1.partial")) << "no scratch is left";
     ASSERT_EQ(BoxTexts().size(), 2u);
     EXPECT_EQ(prompter_.Requests()[1].text, Msg(MessageId::kCannotUpdateCheckConnection));
     EXPECT_EQ(prompter_.Requests()[1].caption, Msg(MessageId::kErrorCaption));

@@ -701,6 +701,38 @@ void Probe::German() {
           "\"Schlie\xdf"
           "en\" hides the manager");
   }
+
+  HWND report = nullptr;
+  Check(PressAndWait(main,
+                     "Vollst\xe4"
+                     "ndiger Bericht",
+                     [&] {
+                       report = FindTopWindow(started.id, "TFormR", "Berichtsverwaltung", true);
+                       return report != nullptr;
+                     }),
+        "\"Vollst\xe4ndiger Bericht\" opens the report manager, titled in German");
+  if (report != nullptr) {
+    Check(VisibleButton(report,
+                        "Auswahl l\xf6"
+                        "schen") != nullptr &&
+              VisibleButton(report, "Aktualisieren") != nullptr,
+          "its buttons are in German");
+    bool legend = false;
+    for (HWND label : Children(report, "Static", true)) legend = legend || ContainsNoCase(TextOf(label), "\"Neu\"");
+    Check(legend, "its legend is in German");
+    Shot(report, "27-de-report-manager");
+    Check(PressAndWait(report, "Bericht speichern",
+                       [&] { return FindTopWindow(started.id, "TForm12", nullptr, true) != nullptr; }),
+          "its save button shows the Log Optimizer");
+    HWND optimizer = FindTopWindow(started.id, "TForm12", nullptr, true);
+    if (optimizer != nullptr) {
+      Shot(optimizer, "28-de-log-optimizer");
+      ::PostMessageA(optimizer, WM_CLOSE, 0, 0);
+      WaitUntil([&] { return !::IsWindowVisible(optimizer); }, kActionTimeoutMs);
+    }
+    ::PostMessageA(report, WM_CLOSE, 0, 0);
+    WaitUntil([&] { return !::IsWindowVisible(report); }, kActionTimeoutMs);
+  }
   CloseMain(started, main);
   DeleteRegistryValue(HKEY_CURRENT_USER, kLanguageKey, "Language");
 }
