@@ -1,6 +1,7 @@
 # libsodium, for the update's signatures: the system's library natively; for the Windows
-# builds the few parts a signature check needs (Ed25519, SHA-512, BLAKE2b), compiled from
-# Debian's libsodium source package, which scripts/fetch-sodium.sh unpacks.
+# builds the few parts a signature check needs (Ed25519, SHA-512, BLAKE2b) and the SHA-256
+# of the autostart listing, compiled from Debian's libsodium source package, which
+# scripts/fetch-sodium.sh unpacks.
 if(NOT WIN32)
   find_path(SODIUM_INCLUDE_DIR sodium.h REQUIRED)
   find_library(SODIUM_LIBRARY sodium REQUIRED)
@@ -30,6 +31,7 @@ add_library(sentrel_sodium STATIC
   ${sodium}/crypto_sign/ed25519/ref10/keypair.c
   ${sodium}/crypto_core/ed25519/ref10/ed25519_ref10.c
   ${sodium}/crypto_hash/sha512/cp/hash_sha512_cp.c
+  ${sodium}/crypto_hash/sha256/cp/hash_sha256_cp.c
   ${sodium}/crypto_generichash/blake2b/ref/blake2b-ref.c
   ${sodium}/crypto_generichash/blake2b/ref/blake2b-compress-ref.c
   ${sodium}/crypto_generichash/blake2b/ref/generichash_blake2b.c

@@ -4,7 +4,8 @@
 # fixed time: half for the database target (its reading and lint, and its quick scan on a
 # simulated machine), from a seed corpus made of the sample database; the other half split
 # among the targets of the other files that come from outside (the update list, a partial
-# update, the update's signature files, Quarantine.info, RegBase.rgk, the INI startup lines, the undo journal's entry files,
+# update, the update's signature files, Quarantine.info, RegBase.rgk, the INI startup lines, the
+# Task Scheduler's task files, the undo journal's entry files,
 # the language files applied to the windows of a simulated start, the report snapshot that
 # report --diff reads), each from its seeds under
 # fuzz/corpus/. Fails on a crash, a sanitizer report, a time-out or memory running out.
@@ -13,7 +14,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-90}
 build="$here/build/fuzz"
-targets=(update_list partial_update minisign quarantine_list startup_base ini_lines journal language snapshot)
+targets=(update_list partial_update minisign quarantine_list startup_base ini_lines task_file journal language snapshot)
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSENTREL_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j 2 --target database_fuzzer "${targets[@]/%/_fuzzer}"

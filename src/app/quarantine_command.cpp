@@ -3,6 +3,7 @@
 #include "app/elevation_hint.h"
 #include "core/json_text.h"
 #include "core/tool_dispatch.h"
+#include "engine/state_lock.h"
 #include "remedy/quarantine_store.h"
 
 #include <optional>
@@ -99,6 +100,12 @@ int QuarantineCommand(Platform& platform, std::span<const std::string> args, std
     }
     WriteList(store.Entries(), parsed->json, out);
     return exit_code::kOk;
+  }
+  // The quarantine changes only while no other window or console changes the program's state.
+  const std::unique_ptr<FileLock> lock = TakeStateLock(platform.GetFileSystem());
+  if (!lock) {
+    err << "sentrel-cli: quarantine " << parsed->action << ": nothing was changed: " << kStateLockHeldLine << '\n';
+    return exit_code::kReportedError;
   }
   if (parsed->action == "add")
     return Report(platform, *parsed, store.QuarantineFile(parsed->path, std::string(kHandAddedTask), ""), out, err);

@@ -5,6 +5,7 @@
 #include "core/tool_dispatch.h"
 #include "db/signature_database.h"
 #include "engine/app.h"
+#include "engine/state_lock.h"
 #include "report/full_report.h"
 #include "report/machine_snapshot.h"
 #include "report/snapshot_diff.h"
@@ -162,6 +163,11 @@ int ReportCommand(Platform& platform, std::span<const std::string> args, std::os
   if (parsed->json)
     observer = [&sections](std::string_view section, std::string_view line) { sections.Add(section, line); };
   SnapshotWriteStatus snapshot = SnapshotWriteStatus::kFailed;
+  const std::unique_ptr<FileLock> lock = TakeStateLock(files);
+  if (!lock) {
+    err << "sentrel-cli: no report was written: " << kStateLockHeldLine << '\n';
+    return exit_code::kReportedError;
+  }
   const ReportBuildStatus status = BuildFullReport(app, scanPage, parsed->options, path, observer, &snapshot);
   app.SetMessagePump(nullptr);
   if (status == ReportBuildStatus::kFailed) {

@@ -6,6 +6,7 @@
 #include "core/tool_dispatch.h"
 #include "engine/app.h"
 #include "engine/scan_remedies.h"
+#include "engine/state_lock.h"
 #include "journal/fix_journal.h"
 #include "remedy/alert_selection.h"
 #include "remedy/fix_alerts.h"
@@ -285,8 +286,7 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
     WriteText(app, outcome, databaseDate, parsed->terminate, remedies, out);
   }
   if (lockHeld) {
-    err << "sentrel-cli: nothing was stored or removed: another Sentrel Pro window or console is changing the "
-           "quarantine or the undo journal now; try again when it has finished\n";
+    err << "sentrel-cli: nothing was stored or removed: " << kStateLockHeldLine << '\n';
     return exit_code::kReportedError;
   }
   if (journalRefused) {

@@ -1,6 +1,7 @@
 // sentrel-cli: the console front end for administrators and scripts. Its commands
-// (scan, fix, quarantine, undo, report, update, startup, services, processes, language) take
-// one row each in the table below as the engine grows them.
+// (scan, fix, quarantine, undo, report, update, startup, services, processes, autostart,
+// language) take one row each in the table below as the engine grows them.
+#include "app/autostart_command.h"
 #include "app/language_command.h"
 #include "app/listing_commands.h"
 #include "app/quarantine_command.h"
@@ -61,6 +62,10 @@ constexpr sentrel::ToolCommand kCommands[] = {
     {"processes", "[--json]", "list the running processes", OnThisMachine<sentrel::ProcessesListing>},
     {"startup", "[--json]", "list the startup values and the Startup folders", OnThisMachine<sentrel::StartupListing>},
     {"services", "[--json]", "list the services", OnThisMachine<sentrel::ServicesListing>},
+    {"autostart",
+     "[--json|--csv] [--hide-microsoft] [--verify] | --disable <location> <name> [<launch>] | --enable <id> | "
+     "--disabled",
+     "list every autostart entry with the file it starts", OnThisMachine<sentrel::AutostartListing>},
     {"scan", "[--json] [--no-terminate] [--quarantine] [--fix] [--database <files.dat>]",
      "quick scan: end and list what the signature database finds (exit 0 clean, 1 found, 2 error, 3 found and "
      "--quarantine or --fix did not finish, 130 stopped by Ctrl+C)",

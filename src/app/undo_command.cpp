@@ -1,6 +1,7 @@
 #include "app/undo_command.h"
 
 #include "core/exit_codes.h"
+#include "engine/state_lock.h"
 #include "engine/undo_operation.h"
 #include "journal/fix_journal.h"
 #include "sysinfo/startup_base.h"
@@ -68,8 +69,7 @@ int UndoCommand(Platform& platform, std::span<const std::string> args, std::ostr
 
   const UndoRun run = RunUndo(platform, parsed->id);
   if (run.lockHeld) {
-    err << "sentrel-cli: nothing was put back: another Sentrel Pro window or console is changing the quarantine or "
-           "the undo journal now; try again when it has finished\n";
+    err << "sentrel-cli: nothing was put back: " << kStateLockHeldLine << '\n';
     return exit_code::kReportedError;
   }
   const UndoOutcome& outcome = run.outcome;

@@ -3,6 +3,7 @@
 #include "core/exit_codes.h"
 #include "core/json_text.h"
 #include "db/signature_database.h"
+#include "engine/state_lock.h"
 #include "update/update_check.h"
 #include "update/update_signature.h"
 
@@ -176,6 +177,12 @@ int UpdateCommand(Platform& platform, std::span<const std::string> args, std::os
   context.Database().Load(files, DatabasePath(files));
   if (checkOnly) return CheckOnly(platform, context, json, out, err);
 
+  // The database changes only while no other window or console changes the program's state.
+  const std::unique_ptr<FileLock> lock = TakeStateLock(files);
+  if (!lock) {
+    err << "sentrel-cli: the database was not updated: " << kStateLockHeldLine << '\n';
+    return exit_code::kReportedError;
+  }
   const std::string server = UpdateBaseUrl(platform);
   ConsoleView view(err, progressToTerminal && !json);
   UpdateCheck check(context, view);

@@ -23,6 +23,13 @@ void AppendUtf8(std::string& out, char16_t unit) {
 
 }  // namespace
 
+std::string Utf8From1252(std::string_view text1252) {
+  std::string out;
+  out.reserve(text1252.size());
+  for (char16_t unit : Utf16From1252(text1252)) AppendUtf8(out, unit);
+  return out;
+}
+
 // Code page 1252 maps into the basic plane only, so every unit is one character.
 std::string JsonString(std::string_view text1252) {
   std::string out = "\"";

@@ -11,4 +11,7 @@ namespace sentrel {
 // characters escaped.
 std::string JsonString(std::string_view text1252);
 
+// The text in UTF-8, for other machine-readable output (CSV).
+std::string Utf8From1252(std::string_view text1252);
+
 }  // namespace sentrel

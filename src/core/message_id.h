@@ -243,6 +243,13 @@ enum class MessageId : int {
   kReportCannotDeleteFile = 230,         // "Cannot delete file "
   kReportCannotDeleteFileEnd = 231,      // "."
   kPreviousReportKept = 232,             // "The report written before is kept as it was."
+  // The removals' refusals and what a fix left, and the entry the undo's question names.
+  kStateLockHeld = 233,          // "Another Sentrel Pro window or console is changing the quaran..."
+  kJournalRefused = 234,         // "Nothing was changed: the undo journal beside the program can..."
+  kFilesChangedSinceScan = 235,  // "Files left where they are because they changed since the sca..."
+  kFilesKeptWithoutCopy = 236,   // "Files left where they are because no copy of them could be k..."
+  kUndoEntry = 237,              // "Entry: "
+  kUndoEntryUnfinished = 238,    // " It did not end; what it removed before it stopped is put ba..."
 };
 
 }  // namespace sentrel

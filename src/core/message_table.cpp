@@ -250,6 +250,20 @@ constexpr std::string_view kBuiltInTexts[MessageTable::kCount] = {
     /* 230 */ "Cannot delete file ",
     /* 231 */ ".",
     /* 232 */ "The report written before is kept as it was.",
+    /* 233 */
+    "Another Sentrel Pro window or console is changing the quarantine, the undo journal or the database now. Nothing "
+    "was done; try again when it has finished.",
+    /* 234 */
+    "Nothing was changed: the undo journal beside the program cannot be written, and nothing is removed without a copy "
+    "in it. Run the program as administrator.",
+    /* 235 */
+    "Files left where they are because they changed since the scan (another content, or a junction or link on the "
+    "way); scan again. The log names them: ",
+    /* 236 */
+    "Files left where they are because no copy of them could be kept (in the quarantine or the undo journal), and "
+    "nothing goes without one. The log names them: ",
+    /* 237 */ "Entry: ",
+    /* 238 */ " It did not end; what it removed before it stopped is put back.",
 };
 
 // Language files carry no line for 169 (which has no text), nor for the kind words of the

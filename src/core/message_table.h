@@ -12,7 +12,7 @@ namespace sentrel {
 
 class MessageTable {
  public:
-  static constexpr int kCount = 233;
+  static constexpr int kCount = 239;
 
   // Filled with the built-in texts.
   MessageTable();

@@ -21,28 +21,4 @@ inline std::string UpgradeNotStarted(std::string_view target) {
   return "Upgrade installed, but " + std::string(target) + " did not start.";
 }
 
-// Another window or console of the program is changing the quarantine or the journal.
-inline constexpr std::string_view kStateLockHeld =
-    "Another Sentrel Pro window or console is changing the quarantine or the undo journal now. Nothing was done; "
-    "try again when it has finished.";
-
-// The fix refused before it removed anything.
-inline constexpr std::string_view kJournalRefused =
-    "Nothing was removed: the undo journal beside the program cannot be written, and the fix keeps a copy of "
-    "everything it removes. Run the program as administrator.";
-
-// After a fix that left files because they are not what the scan found any more.
-inline std::string FilesChangedSinceScan(size_t count) {
-  return std::to_string(count) + (count == 1 ? " file was" : " files were") +
-         " left where they are: changed since the scan (another content, or a junction or link on the way). Scan "
-         "again to see what is there now. The log names them.";
-}
-
-// After a fix that left files because no copy of them was kept.
-inline std::string FilesKeptWithoutCopy(size_t count) {
-  return std::to_string(count) + (count == 1 ? " file was" : " files were") +
-         " left where they are: no copy of them could be kept (in the quarantine or the undo journal), and the fix "
-         "removes nothing without one. The log names them.";
-}
-
 }  // namespace sentrel::fixed_text

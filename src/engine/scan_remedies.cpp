@@ -1,7 +1,6 @@
 #include "engine/scan_remedies.h"
 
 #include "engine/app.h"
-#include "engine/fixed_texts.h"
 #include "engine/state_lock.h"
 #include "journal/fix_journal.h"
 #include "remedy/alert_selection.h"
@@ -31,9 +30,9 @@ RemedyOutcome RunScanRemedies(App& app, ScanView& view, FixTimer& timer, Quarant
   const std::unique_ptr<FileLock> lock = TakeStateLock(app.GetPlatform().GetFileSystem());
   if (!lock) {
     outcome.lockHeld = true;
-    view.AddLogLine(std::string(fixed_text::kStateLockHeld));
+    view.AddLogLine(app.Message(MessageId::kStateLockHeld));
     view.SetMainWindowEnabled(false);
-    ShowTopmostBox(app, {.text = std::string(fixed_text::kStateLockHeld),
+    ShowTopmostBox(app, {.text = app.Message(MessageId::kStateLockHeld),
                          .caption = app.Message(MessageId::kErrorCaption),
                          .icon = MessageIcon::kWarning});
     view.SetMainWindowEnabled(true);
@@ -65,9 +64,9 @@ RemedyOutcome RunScanRemedies(App& app, ScanView& view, FixTimer& timer, Quarant
   if (request.removeWithoutCopy) journal.AllowRemovalWithoutCopy();
   if (!journal.Reserve()) {
     outcome.journalRefused = true;
-    view.AddLogLine(std::string(fixed_text::kJournalRefused));
+    view.AddLogLine(app.Message(MessageId::kJournalRefused));
     view.SetMainWindowEnabled(false);
-    ShowTopmostBox(app, {.text = std::string(fixed_text::kJournalRefused),
+    ShowTopmostBox(app, {.text = app.Message(MessageId::kJournalRefused),
                          .caption = app.Message(MessageId::kErrorCaption),
                          .icon = MessageIcon::kError});
     view.SetMainWindowEnabled(true);
@@ -85,14 +84,15 @@ RemedyOutcome RunScanRemedies(App& app, ScanView& view, FixTimer& timer, Quarant
   const size_t kept = outcome.notCopied.size() + outcome.notStored.size();
   if (!outcome.changed.empty()) {
     view.SetMainWindowEnabled(false);
-    ShowTopmostBox(app, {.text = fixed_text::FilesChangedSinceScan(outcome.changed.size()),
-                         .caption = app.Message(MessageId::kErrorCaption),
-                         .icon = MessageIcon::kWarning});
+    ShowTopmostBox(app,
+                   {.text = app.Message(MessageId::kFilesChangedSinceScan) + std::to_string(outcome.changed.size()),
+                    .caption = app.Message(MessageId::kErrorCaption),
+                    .icon = MessageIcon::kWarning});
     view.SetMainWindowEnabled(true);
   }
   if (kept > 0) {
     view.SetMainWindowEnabled(false);
-    ShowTopmostBox(app, {.text = fixed_text::FilesKeptWithoutCopy(kept),
+    ShowTopmostBox(app, {.text = app.Message(MessageId::kFilesKeptWithoutCopy) + std::to_string(kept),
                          .caption = app.Message(MessageId::kErrorCaption),
                          .icon = MessageIcon::kWarning});
     view.SetMainWindowEnabled(true);

@@ -74,6 +74,17 @@ uint64_t EntrySize(FileSystem& files, const std::string& folder, int id) {
   return size;
 }
 
+// A copy leaves this much of the disk free, so that a large flagged file never fills the disk the
+// system and the program still write to.
+constexpr uint64_t kFreeSpaceMargin = uint64_t{64} << 20;
+
+// Whether a copy of that length fits on the journal's disk with the margin to spare. A disk that
+// cannot tell its free space is tried: a copy that does not fit is then deleted and the file stays.
+bool RoomForCopy(FileSystem& files, const std::string& folder, uint64_t length) {
+  const std::optional<uint64_t> free = files.FreeSpace(folder);
+  return !free || (*free >= kFreeSpaceMargin && *free - kFreeSpaceMargin >= length);
+}
+
 // "name (2).ext", "name (3).ext", ... beside the path: the first that is free.
 std::string FreeNumberedPath(FileSystem& files, const std::string& path) {
   const std::string folder(FolderPart(path));
@@ -307,6 +318,8 @@ RemovalRecorder::FileCopy JournalRecording::CopyBeforeRemoval(const std::string&
     item.reason = "it could not be read";
   } else if (*length > limits_.maxTotalBytes || takenBytes_ > limits_.maxTotalBytes - *length) {
     item.reason = "it is larger than the journal may hold";
+  } else if (!RoomForCopy(files, folder_, *length)) {
+    item.reason = "the disk has no room for its copy";
   } else if (TransformQuarantineFile(files, path, copyPath, QuarantineDirection::kStore,
                                      {.flush = true, .sourceDigest = &result.digest})) {
     // Flushed: the original goes once the entry names it, and a power cut must not leave an empty copy.
@@ -380,9 +393,9 @@ bool JournalRecording::BeforeValueRemoval(RegistryRoot root, const std::string& 
 
 void JournalRecording::FolderRemoved(const std::string& path) { Add({.kind = JournalItemKind::kFolder, .path = path}); }
 
-void JournalRecording::IniLineChanged(const std::string& fileName, const std::string& lineBefore,
-                                      const std::string& lineAfter) {
-  Add({.kind = JournalItemKind::kIniLine, .path = fileName, .name = lineBefore, .data = lineAfter});
+bool JournalRecording::BeforeIniLineChange(const std::string& fileName, const std::string& lineBefore,
+                                           const std::string& lineAfter) {
+  return Add({.kind = JournalItemKind::kIniLine, .path = fileName, .name = lineBefore, .data = lineAfter});
 }
 
 void JournalRecording::BeforeStartTypeChange(const std::string& keyName, ServiceStartType startType) {
@@ -420,6 +433,14 @@ void JournalRecording::Discard() {
   FileSystem& files = platform_.GetFileSystem();
   DeleteEntry(files, JournalFolder(files), entry_.id);
   folder_.clear();
+}
+
+void JournalRecording::WithdrawLast() {
+  if (entry_.items.empty() || folder_.empty()) return;
+  const std::string copy = entry_.items.back().copy;
+  entry_.items.pop_back();
+  WriteEntry();
+  if (!copy.empty()) platform_.GetFileSystem().DeleteFile(folder_ + "\\" + copy);
 }
 
 bool UndoOutcome::AllRestored() const {

@@ -69,8 +69,8 @@ class JournalRecording : public RemovalRecorder {
   bool BeforeValueRemoval(RegistryRoot root, const std::string& keyPath, const std::string& name,
                           const RegistryValue& value, bool replaced) override;
   void FolderRemoved(const std::string& path) override;
-  void IniLineChanged(const std::string& fileName, const std::string& lineBefore,
-                      const std::string& lineAfter) override;
+  bool BeforeIniLineChange(const std::string& fileName, const std::string& lineBefore,
+                           const std::string& lineAfter) override;
   void BeforeStartTypeChange(const std::string& keyName, ServiceStartType startType) override;
   void FileRenamed(const std::string& from, const std::string& to) override;
 
@@ -81,6 +81,8 @@ class JournalRecording : public RemovalRecorder {
   bool Finish();
   // Forgets what was recorded, with its copies: the removal did not happen after all.
   void Discard();
+  // Takes the item recorded last back out of the entry, with its copy: that change did not happen.
+  void WithdrawLast();
   const JournalEntry& Entry() const { return entry_; }
 
  private:

@@ -126,11 +126,13 @@ constexpr std::array<int, 179> MakeMessageOrder() {
 
 constexpr std::array<int, 179> kMessageOrder = MakeMessageOrder();
 
-// The report's labels, the undo's texts, then the report manager's and the Log Optimizer's. New
-// texts are only ever added at the end, so that a file made for this list keeps its meaning.
-constexpr int kMoreMessageOrder[] = {183, 184, 185, 186, 187, 188, 189, 191, 192, 193, 194, 199, 200, 201, 202,
-                                     203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 213, 214, 215, 216, 217,
-                                     218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 228, 229, 230, 231, 232};
+// The report's labels, the undo's texts, the report manager's and the Log Optimizer's, then the
+// removals' refusals. New texts are only ever added at the end, so that a file made for this list
+// keeps its meaning.
+constexpr int kMoreMessageOrder[] = {183, 184, 185, 186, 187, 188, 189, 191, 192, 193, 194, 199, 200,
+                                     201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 213,
+                                     214, 215, 216, 217, 218, 219, 220, 221, 222, 223, 224, 225, 226,
+                                     227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 237, 238};
 
 }  // namespace
 

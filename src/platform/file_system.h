@@ -125,6 +125,10 @@ class FileSystem {
   // then or the file cannot be made.
   virtual std::unique_ptr<FileLock> TakeLock(const std::string& lockPath, std::chrono::milliseconds wait) = 0;
 
+  // The bytes this program may still write on the volume that holds the folder (a user's quota
+  // counts); nothing when the system cannot tell.
+  virtual std::optional<uint64_t> FreeSpace(const std::string& folder) = 0;
+
   // Folders as the system reports them: the Windows and system folders without a
   // trailing backslash, the temporary folder with one.
   virtual std::string WindowsFolder() = 0;

@@ -8,6 +8,7 @@
 #include "remedy/fixed_texts.h"
 #include "scan/scan_context.h"
 #include "scan/scan_view.h"
+#include "sysinfo/autostart_locations.h"
 #include "sysinfo/process_list.h"
 #include "sysinfo/removal_recorder.h"
 #include "sysinfo/startup_entries.h"
@@ -249,7 +250,22 @@ class FixRun {
   void EndPrograms(const std::string& path) {
     if (images_.Terminate(path) == 0) return;
     startupValues_.Refresh();
+    autostart_.reset();
     app_.WaitForRelease();
+  }
+
+  // Every removable autostart entry whose image is the file goes with it. The locations are read
+  // once per fix, as the startup values are, and again after a program was ended.
+  void RemoveAutostartEntries(const std::string& path) {
+    if (!autostart_) autostart_ = GatherAutostartEntries(app_.GetPlatform());
+    for (auto entry = autostart_->begin(); entry != autostart_->end();) {
+      if (!EqualsNoCase(entry->image, path)) {
+        ++entry;
+        continue;
+      }
+      RemoveAutostartEntry(app_.GetPlatform(), *entry, recorder_);
+      entry = autostart_->erase(entry);
+    }
   }
 
   // One try: end the programs running from the file, let them go, and delete the file without its
@@ -268,6 +284,7 @@ class FixRun {
   Removal DeleteFile(const std::string& path) {
     Attempt(path);
     startupValues_.DeleteValuesFor(path, recorder_);
+    RemoveAutostartEntries(path);
     // The window gets its messages once more before the file is looked at again, as between two tries.
     app_.PumpMessages();
     if (app_.abortRequested) return Removal::kAborted;
@@ -350,6 +367,7 @@ class FixRun {
   // Per fix: the running programs and the startup values, and the folders found to be real ones.
   RunningImages images_;
   StartupValuesByFile startupValues_;
+  std::optional<std::vector<AutostartEntry>> autostart_;
   std::unordered_set<std::string> realFolders_;
   const std::string startTime_;
   int cleaned_ = 0;

@@ -128,6 +128,21 @@ void WriteServices(ScanContext& app, const MachineInventory& inventory, ReportLo
   }
 }
 
+// Every autostart entry with the image it starts; an image that is not there is marked.
+// The texts are the report's own, in every language.
+void WriteAutostart(ScanContext& app, const MachineInventory& inventory, ReportLog& log) {
+  if (!inventory.autostart) return;
+  WriteHead(log, report_section::kAutostart, "Autostart locations: (", inventory.autostart->size());
+  FileSystem& files = app.GetPlatform().GetFileSystem();
+  for (const AutostartEntry& entry : *inventory.autostart) {
+    log.WriteLine(entry.category + ": " + entry.location + " | " + entry.name + " = " + entry.launch);
+    std::string image = "Image: " + entry.image;
+    const std::optional<uint32_t> attributes = entry.image.empty() ? std::nullopt : files.Attributes(entry.image);
+    if (!attributes || (*attributes & file_attribute::kDirectory) != 0) image += " (missing)";
+    log.WriteLine(image);
+  }
+}
+
 // The header, the scan's findings, the parts read from the inventory and the end line. The
 // inventory is read after the scan, which may have ended programs. An abort stops the build
 // before its next part; what was written stays.
@@ -177,6 +192,7 @@ void WriteFullReport(ScanContext& app, const MachineInventory& inventory, IndexS
   }
   WriteKeyboardDrivers(app, inventory, log);
   if (options.services) WriteServices(app, inventory, log);
+  if (options.startupFiles) WriteAutostart(app, inventory, log);
 }
 
 ReportBuildStatus BuildFullReport(ScanContext& app, ScanView& scanPage, const ReportOptions& options,

@@ -40,12 +40,13 @@ inline constexpr std::string_view kWinIni = "winIni";
 inline constexpr std::string_view kSystemIni = "systemIni";
 inline constexpr std::string_view kKeyboardDrivers = "keyboardDrivers";
 inline constexpr std::string_view kServices = "services";
+inline constexpr std::string_view kAutostart = "autostart";
 inline constexpr std::string_view kEnd = "end";
 }  // namespace report_section
 
 // The parts after the startup values: the startup and process index (built here over the
 // inventory; progress hears of each file), the Startup folder, the two INI files, the
-// keyboard filter drivers and the services. An abort seen while the index is built stops it
+// keyboard filter drivers, the services and the autostart locations. An abort seen while the index is built stops it
 // before the detail part.
 void WriteFullReport(ScanContext& app, const MachineInventory& inventory, IndexSources& progress,
                      const ReportOptions& options, ReportLog& log);

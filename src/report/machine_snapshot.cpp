@@ -149,6 +149,13 @@ Snapshot CollectSnapshot(ScanContext& app, const MachineInventory& inventory) {
     }
     return true;
   });
+  snapshot.Of(SnapshotKind::kAutostart) = Collect(SnapshotKind::kAutostart, [&](RecordList& list) {
+    if (!inventory.autostart) return false;
+    for (const AutostartEntry& entry : *inventory.autostart) {
+      list.Add({entry.location, entry.name, entry.launch, entry.category, entry.image});
+    }
+    return true;
+  });
   return snapshot;
 }
 

@@ -18,6 +18,10 @@ constexpr SnapshotField kFilterDriverFields[] = {{"name", false}, {"file", false
 constexpr SnapshotField kServiceFields[] = {
     {"name", false}, {"displayName", false}, {"path", false}, {"state", false}, {"startType", false}};
 constexpr SnapshotField kFileFields[] = {{"kind", false}, {"path", false}, {"md5", false}, {"size", true}};
+// An entry is its place, its name and its launch string (a list value holds several);
+// what it starts can change.
+constexpr SnapshotField kAutostartFields[] = {
+    {"location", false}, {"name", false}, {"launch", false}, {"category", false}, {"image", false}};
 
 constexpr SnapshotKindInfo kKinds[] = {
     {SnapshotKind::kProcesses, "processes", "Processes", kProcessFields, 1},
@@ -27,6 +31,7 @@ constexpr SnapshotKindInfo kKinds[] = {
     {SnapshotKind::kFilterDrivers, "filterDrivers", "Keyboard filter drivers", kFilterDriverFields, 1},
     {SnapshotKind::kServices, "services", "Services", kServiceFields, 1},
     {SnapshotKind::kFiles, "files", "Files", kFileFields, 2},
+    {SnapshotKind::kAutostart, "autostart", "Autostart locations", kAutostartFields, 3},
 };
 static_assert(std::size(kKinds) == kSnapshotKindCount);
 

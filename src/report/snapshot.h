@@ -24,8 +24,10 @@ enum class SnapshotKind {
   kFilterDrivers,
   kServices,
   kFiles,
+  // Added after the others: a snapshot written before it lacks this kind alone.
+  kAutostart,
 };
-inline constexpr size_t kSnapshotKindCount = 7;
+inline constexpr size_t kSnapshotKindCount = 8;
 
 struct SnapshotField {
   std::string_view name;

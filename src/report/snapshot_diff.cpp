@@ -54,6 +54,8 @@ std::string DescribeName(SnapshotKind kind, const SnapshotRecord& record) {
       return Field(record, 0) + ": " + Field(record, 1);
     case SnapshotKind::kFiles:
       return Field(record, 0) + " " + Field(record, 1);
+    case SnapshotKind::kAutostart:
+      return Field(record, 0) + " | " + Field(record, 1) + " = " + Field(record, 2);
     default:
       return Field(record, 0);
   }
@@ -173,6 +175,8 @@ std::string DescribeRecord(SnapshotKind kind, const SnapshotRecord& record) {
              Field(record, 2);
     case SnapshotKind::kFiles:
       return name + " [" + Field(record, 2) + "] [" + Field(record, 3) + "]";
+    case SnapshotKind::kAutostart:
+      return Field(record, 3) + ": " + name + " -> " + Field(record, 4);
     default:
       return name;
   }

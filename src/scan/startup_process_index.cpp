@@ -5,6 +5,7 @@
 #include "paths/file_info.h"
 #include "paths/file_reference.h"
 #include "scan/scan_context.h"
+#include "sysinfo/autostart_locations.h"
 #include "sysinfo/ini_startup_lines.h"
 #include "sysinfo/process_list.h"
 #include "sysinfo/service_control.h"
@@ -23,6 +24,9 @@ namespace {
 // the steps met their files, so the index is the one that digesting them in turn gives.
 // Abort is honoured between files: the workers take no further file, and the lines end
 // before the first file that none of them took.
+// The images of the autostart locations, beside the kinds of the header.
+constexpr std::string_view kAutostartKind = "Autostart ";
+
 class IndexBuilder {
  public:
   IndexBuilder(ScanContext& app, IndexSources& sources, SystemFolders& folders, unsigned workers)
@@ -88,6 +92,19 @@ class IndexBuilder {
     CollectClassRegistrationFiles(app_.GetPlatform().GetRegistry(), folders_, files_, app_.classRegistrations);
     for (const auto& path : app_.classRegistrations.Paths()) {
       if (!path.empty()) Add(kClsidKind, path);
+    }
+  }
+
+  // The images of every autostart location that are there and that no other kind named
+  // already (a Run value's program is its RegRun line; the scan checks it there).
+  void AddAutostartImages() {
+    for (const AutostartEntry& entry : GatherAutostartEntries(app_.GetPlatform())) {
+      if (PumpAndStop()) return;
+      if (tasks_.contains(ToLower1252(entry.image))) continue;
+      // An image is a path, never a pattern: a stored "*" must not reach other files.
+      if (entry.image.empty() || entry.image.find_first_of("*?") != std::string::npos) continue;
+      const std::optional<uint32_t> attributes = files_.Attributes(entry.image);
+      if (attributes && (*attributes & file_attribute::kDirectory) == 0) Add(kAutostartKind, entry.image);
     }
   }
 
@@ -167,6 +184,7 @@ bool BuildStartupAndProcessIndex(ScanContext& app, IndexSources& sources, System
       builder.RunStep([&] { builder.AddResolved(app.Message(MessageId::kServiceKind), sources.ServicePaths(), true); });
   whole &= builder.RunStep([&] { builder.AddResolved(kSystemIniKind, sources.SystemIniLines(), false); });
   whole &= builder.RunStep([&] { builder.AddClassRegistrations(); });
+  whole &= builder.RunStep([&] { builder.AddAutostartImages(); });
   whole &= builder.WriteLines();
   return whole;
 }

@@ -33,6 +33,7 @@ enum class IniChangeStatus {
   kCannotRead,
   kLineNotFound,  // no line reads as the old one any more: nothing is written
   kCannotReplace,
+  kNotRecorded,  // the undo journal could not take the change first: nothing is written
 };
 
 struct IniChangeResult {

@@ -70,6 +70,8 @@ MachineInventory GatherMachineInventory(SystemContext& app) {
   inventory.filterDrivers = Gather<std::vector<KeyboardFilter>>(
       [&]() -> std::optional<std::vector<KeyboardFilter>> { return ListKeyboardFilters(platform); });
   inventory.services = Gather<std::vector<InventoryService>>([&] { return GatherServices(app); });
+  inventory.autostart = Gather<std::vector<AutostartEntry>>(
+      [&]() -> std::optional<std::vector<AutostartEntry>> { return GatherAutostartEntries(platform); });
   return inventory;
 }
 

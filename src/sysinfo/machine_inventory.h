@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "sysinfo/autostart_locations.h"
 #include "sysinfo/ini_startup_lines.h"
 #include "sysinfo/keyboard_filters.h"
 #include "sysinfo/process_list.h"
@@ -49,6 +50,8 @@ struct MachineInventory {
   std::optional<std::vector<KeyboardFilter>> filterDrivers;
   // Nothing when the system refuses the list of services.
   std::optional<std::vector<InventoryService>> services;
+  // Every entry of every autostart location, with the image each starts.
+  std::optional<std::vector<AutostartEntry>> autostart;
 };
 
 // Reads every source; a source whose reading fails on the way is nothing. The App's

@@ -38,9 +38,10 @@ class RemovalRecorder {
                                   const RegistryValue& value, bool replaced) = 0;
   // After a folder was removed (only an empty folder goes).
   virtual void FolderRemoved(const std::string& path) = 0;
-  // After a line of an INI file (a bare file name in the Windows folder) was rewritten.
-  virtual void IniLineChanged(const std::string& fileName, const std::string& lineBefore,
-                              const std::string& lineAfter) = 0;
+  // Before a line of an INI file (a bare file name in the Windows folder) is rewritten. False when it
+  // must stay as it is: it could not be recorded.
+  virtual bool BeforeIniLineChange(const std::string& fileName, const std::string& lineBefore,
+                                   const std::string& lineAfter) = 0;
   // Before a service's start type is changed.
   virtual void BeforeStartTypeChange(const std::string& keyName, ServiceStartType startType) = 0;
   // After a file was renamed aside (a driver file that is to stay unloaded).

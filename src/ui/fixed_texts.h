@@ -37,11 +37,6 @@ inline constexpr std::string_view kReleaseNotes[] = {
 // Runtime & Process Manager (TfrmMain). The rows its lists show when they are empty are in
 // sysinfo/fixed_texts.h: the full report counts and writes them as the lists show them.
 inline constexpr std::string_view kCannotBeUndoneCaption = "This action can not be undone!";
-// The undo question's second paragraph: which entry it would put back.
-inline std::string UndoTargetLine(std::string_view description, bool unfinished) {
-  return "Entry: " + std::string(description) +
-         (unfinished ? ". It did not end; what it removed before it stopped is put back." : ".");
-}
 inline constexpr std::string_view kIniBoxCaption = "Scan INI files...";
 inline constexpr std::string_view kNoWindowsFolder = "Error get Windows Dir!";
 inline std::string RemoveFromListQuestion(std::string_view item) {

@@ -2,6 +2,7 @@
 
 #include "core/prompter.h"
 #include "engine/app.h"
+#include "engine/state_lock.h"
 #include "ui/button_designs.h"
 #include "ui/controls.h"
 #include "ui/fixed_texts.h"
@@ -77,12 +78,21 @@ void TForm12::AbortBuild() {
 }
 
 void TForm12::Build() {
+  // The report and its snapshot are written only while no other window or console changes the
+  // program's state.
+  FileSystem& files = app_.GetPlatform().GetFileSystem();
+  const std::unique_ptr<FileLock> lock = TakeStateLock(files);
+  if (!lock) {
+    app_.GetPrompter().Show({.text = app_.Message(MessageId::kStateLockHeld),
+                             .caption = app_.Message(MessageId::kErrorCaption),
+                             .icon = MessageIcon::kWarning});
+    return;
+  }
   main_.Get<Button>("Button10").SetCaption(app_.Message(MessageId::kAbortLog));
   main_.SetEnabled(true);
   main_.Get<Button>("Button4").SetEnabled(false);
   main_.Get<Button>("Button7").SetEnabled(false);
 
-  FileSystem& files = app_.GetPlatform().GetFileSystem();
   const std::string path = ReportLogPath(files);
   building_ = true;
   const ReportBuildStatus status = BuildFullReport(app_, scanPage_, options_, path);

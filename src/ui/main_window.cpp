@@ -4,6 +4,7 @@
 #include "db/signature_database.h"
 #include "engine/app.h"
 #include "engine/fixed_texts.h"
+#include "engine/state_lock.h"
 #include "engine/undo_operation.h"
 #include "journal/fix_journal.h"
 #include "sysinfo/os_name.h"
@@ -131,7 +132,10 @@ void TForm1::BuildDefaultPage(Control& page) {
               {"xpButton3", "Report bug", cell(2, 0), [this] { Run(onReportBug); }},
               {"xpButton4", "Report virus", cell(1, 3), [this] { Run(onReportVirus); }},
               {"xpButton6", "Quarantine", cell(0, 2), [this] { Run(onQuarantineManager); }},
-              {"xpButton15", "Services", cell(1, 2), [this] { xpButton15Click(); }}});
+              {"xpButton15", "Services", cell(1, 2), [this] { xpButton15Click(); }},
+              {"btnAutostart", "Autostart", cell(2, 2), [this] { Run(onAutostart); }}});
+  // Added after the language files' list of controls was laid down: its caption stays English.
+  Get<Button>("btnAutostart").KeepOutOfLanguageFiles();
 }
 
 void TForm1::BuildScanPage(Control& page) {
@@ -299,13 +303,14 @@ void TForm1::btnUndoFixClick() {
   // The question names the entry it would put back; with none to undo there is nothing to ask.
   const UndoRun run = RunUndo(app_.GetPlatform(), std::nullopt, [this](const UndoTarget& target) {
     return AskQuestion(
-        app_.Message(MessageId::kUndoFixQuestion) + "\r\r" +
-        fixed_text::UndoTargetLine(DescribeJournalEntry(*target.entry), target.entry->state != JournalState::kOpen));
+        app_.Message(MessageId::kUndoFixQuestion) + "\r\r" + app_.Message(MessageId::kUndoEntry) +
+        DescribeJournalEntry(*target.entry) + "." +
+        (target.entry->state != JournalState::kOpen ? app_.Message(MessageId::kUndoEntryUnfinished) : std::string()));
   });
   if (run.declined) return;
   if (run.lockHeld) {
     ShowMainWindowBox(app_, *this,
-                      {.text = std::string(fixed_text::kStateLockHeld),
+                      {.text = app_.Message(MessageId::kStateLockHeld),
                        .caption = app_.Message(MessageId::kErrorCaption),
                        .icon = MessageIcon::kWarning,
                        .buttons = MessageButtons::kOk});
@@ -385,6 +390,11 @@ void TForm1::Timer1Timer() { elapsedSeconds += 0.01; }
 // leaves the result at "unusable": the server could not be reached.
 UpdateResult TForm1::RunUpdateCheck() {
   if (updateCheck_ == nullptr) return app_.updateResultCode;
+  // The database changes only while no other window or console changes the program's state; the
+  // check waits for nobody and is not made.
+  const std::unique_ptr<FileLock> lock = TakeStateLock(app_.GetPlatform().GetFileSystem());
+  updateLockHeld_ = lock == nullptr;
+  if (updateLockHeld_) return UpdateResult::kNone;
   if (!updateCheck_->ListDownloadRunning()) app_.updateResultCode = UpdateResult::kUnusable;
   updateCheck_->StartUpdateCheck();
   waitingForUpdateCheck_ = true;
@@ -399,7 +409,15 @@ UpdateResult TForm1::RunUpdateCheck() {
 // A second press while a check runs only adds to that check, which answers once.
 void TForm1::Button7Click() {
   if (waitingForUpdateCheck_) return;
-  switch (RunUpdateCheck()) {
+  const UpdateResult result = RunUpdateCheck();
+  if (updateLockHeld_) {
+    ShowMainWindowBox(app_, *this,
+                      {.text = app_.Message(MessageId::kStateLockHeld),
+                       .caption = app_.Message(MessageId::kErrorCaption),
+                       .icon = MessageIcon::kWarning});
+    return;
+  }
+  switch (result) {
     case UpdateResult::kCurrent:
       ShowMainWindowBox(app_, *this,
                         {.text = app_.Message(MessageId::kAlreadyUpgraded),

@@ -77,6 +77,8 @@ class TForm1 : public Form {
   std::function<void()> onQuarantineAlerts;
   std::function<void()> onFullReportLog;
   std::function<void()> onQuarantineManager;
+  // The "Autostart" button: the window of every autostart location.
+  std::function<void()> onAutostart;
   std::function<void()> onReportBug;
   std::function<void()> onReportVirus;
 
@@ -102,6 +104,7 @@ class TForm1 : public Form {
   TForm4* upgrade_ = nullptr;
   UpdateCheck* updateCheck_ = nullptr;
   bool waitingForUpdateCheck_ = false;
+  bool updateLockHeld_ = false;  // the last check was not made: another process held the state lock
   std::unique_ptr<TaskListPage> taskList_;
   std::unique_ptr<StartupListPage> startupList_;
   std::unique_ptr<ServicesPage> services_;

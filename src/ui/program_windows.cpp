@@ -8,6 +8,7 @@
 #include "report/log_upload.h"
 #include "scan/quick_scan.h"
 #include "ui/action_dialog.h"
+#include "ui/autostart_window.h"
 #include "ui/log_optimizer.h"
 #include "ui/main_window.h"
 #include "ui/main_window_update_view.h"
@@ -68,6 +69,8 @@ bool ProgramWindows::Create() {
       reportManager_->Show();
     }
   };
+  autostart_ = std::make_unique<TFormA>(app_);
+  main_->onAutostart = [this] { autostart_->Show(); };
   main_->onReportBug = [this] { OpenVendorPage(kReportBugPath); };
   main_->onReportVirus = [this] { OpenVendorPage(kReportVirusPath); };
   drives_ = std::make_unique<TFormDrives>();
@@ -110,7 +113,7 @@ std::vector<Form*> ProgramWindows::Windows() const {
   std::vector<Form*> windows;
   for (Form* form : std::initializer_list<Form*>{welcome_.get(), main_.get(), action_.get(), upgrade_.get(),
                                                  quarantineManager_.get(), runtimeManager_.get(), logOptimizer_.get(),
-                                                 reportManager_.get()}) {
+                                                 reportManager_.get(), autostart_.get()}) {
     if (form != nullptr) windows.push_back(form);
   }
   return windows;

@@ -1,7 +1,8 @@
 // The program's windows, created in their fixed order: the welcome window first (closing
 // it ends the program), then the main window, whose creation may refuse to start, the
 // action dialog, the upgrade dialog, the Quarantine Manager, the Runtime & Process
-// Manager, the Log Optimizer and the report manager. They live until the program ends.
+// Manager, the Log Optimizer, the report manager and the autostart window. They live until
+// the program ends.
 #pragma once
 
 #include <memory>
@@ -20,6 +21,7 @@ class TForm12;
 class TForm2;
 class TForm4;
 class TForm9;
+class TFormA;
 class TFormR;
 class TFormDrives;
 class TFormLanguage;
@@ -51,6 +53,7 @@ class ProgramWindows {
   TfrmMain& RuntimeManager() { return *runtimeManager_; }
   TForm12& LogOptimizer() { return *logOptimizer_; }
   TFormR& ReportManager() { return *reportManager_; }
+  TFormA& Autostart() { return *autostart_; }
   // Made after the others and never shown; only a language file reaches them.
   TFormDrives& Drives() { return *drives_; }
   TFormLanguage& LanguageChoice() { return *languageChoice_; }
@@ -74,6 +77,7 @@ class ProgramWindows {
   std::unique_ptr<TfrmMain> runtimeManager_;
   std::unique_ptr<TForm12> logOptimizer_;
   std::unique_ptr<TFormR> reportManager_;
+  std::unique_ptr<TFormA> autostart_;
   std::unique_ptr<TFormDrives> drives_;
   std::unique_ptr<TFormLanguage> languageChoice_;
   std::unique_ptr<QuarantineStore> quarantine_;

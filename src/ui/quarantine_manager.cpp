@@ -3,6 +3,7 @@
 #include "core/prompter.h"
 #include "engine/app.h"
 #include "engine/fixed_texts.h"
+#include "engine/state_lock.h"
 #include "paths/file_info.h"
 #include "remedy/quarantine_store.h"
 #include "ui/button_designs.h"
@@ -127,6 +128,19 @@ void TForm9::Tell(MessageId message) {
                            .foreground = true});
 }
 
+// Nothing changes in the quarantine while another window or console changes the program's state; the
+// person is told at once.
+std::unique_ptr<FileLock> TForm9::TakeLockOrTell() {
+  std::unique_ptr<FileLock> lock = TakeStateLock(app_.GetPlatform().GetFileSystem());
+  if (lock) return lock;
+  app_.GetPrompter().Show({.text = app_.Message(MessageId::kStateLockHeld),
+                           .caption = app_.Message(MessageId::kErrorCaption),
+                           .icon = MessageIcon::kWarning,
+                           .topmost = true,
+                           .foreground = true});
+  return nullptr;
+}
+
 void TForm9::TellPlain(MessageId message) {
   app_.GetPrompter().Show(PlainMessage(app_.Message(message), std::string(fixed_text::kApplicationTitle)));
 }
@@ -135,6 +149,8 @@ void TForm9::TellPlain(MessageId message) {
 // status bar keeps the last note on what stood in the way.
 void TForm9::RestoreChecked() {
   if (!Ask(MessageId::kRestoreQuestion, /*topmost=*/true)) return;
+  const std::unique_ptr<FileLock> lock = TakeLockOrTell();
+  if (!lock) return;
   ListView& list = List();
   std::string note;
   for (int row = 0; row < list.Count(); ++row) {
@@ -154,6 +170,8 @@ void TForm9::RestoreChecked() {
 // another program writes after.
 void TForm9::RemoveChecked() {
   if (!Ask(MessageId::kRemoveQuestion, /*topmost=*/false)) return;
+  const std::unique_ptr<FileLock> lock = TakeLockOrTell();
+  if (!lock) return;
   ListView& list = List();
   std::string note;
   for (int row = 0; row < list.Count(); ++row) {
@@ -172,6 +190,8 @@ void TForm9::RemoveChecked() {
 
 void TForm9::ClearAll() {
   if (!Ask(MessageId::kClearQuestion, /*topmost=*/false)) return;
+  const std::unique_ptr<FileLock> lock = TakeLockOrTell();
+  if (!lock) return;
   List().Clear();
   const QuarantineResult result = store_.ClearQuarantine();
   if (!Succeeded(result)) {
@@ -190,6 +210,8 @@ void TForm9::AddChosenFile() {
                                      .filter = std::string(fixed_text::kAllFilesFilter),
                                      .owner = this});
   if (!chosen || !IsFilePresent(app_.GetPlatform().GetFileSystem(), *chosen)) return;
+  const std::unique_ptr<FileLock> lock = TakeLockOrTell();
+  if (!lock) return;
   // Whether the file is in the quarantine already is asked of the list as it is now, read afresh by the
   // store under its lock, not of the list as this window last read it: another program may have added or
   // removed it since.

@@ -10,8 +10,10 @@
 #pragma once
 
 #include "core/message_id.h"
+#include "platform/file_system.h"
 #include "ui/form.h"
 
+#include <memory>
 #include <string>
 
 namespace sentrel {
@@ -40,6 +42,8 @@ class TForm9 : public Form {
   bool Ask(MessageId message, bool topmost);
   void Tell(MessageId message);
   void TellPlain(MessageId message);
+  // The program's state lock, or nothing (and a box saying why) while another window or console holds it.
+  std::unique_ptr<FileLock> TakeLockOrTell();
   // Runs a command unless another one is still running: the store lets window messages
   // run while it copies, so a second click would otherwise start a command inside the first.
   void RunCommand(void (TForm9::*command)());

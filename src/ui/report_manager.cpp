@@ -4,6 +4,7 @@
 #include "core/text.h"
 #include "engine/app.h"
 #include "paths/file_info.h"
+#include "remedy/fix_timer.h"
 #include "report/full_report.h"
 #include "report/report_manager_rows.h"
 #include "report/snapshot.h"
@@ -32,8 +33,20 @@ constexpr int kNewColumn = 3;
 // the rows sized 0 stay readable on it.
 constexpr Color kColorNewRow = 0xC8F0C8;
 
-// The elapsed count after which a file that keeps coming back is given up.
-constexpr double kForcedDeleteBound = 4.0;
+// The forced delete's retries counted by the window's own 10 ms timer, which ticks while window
+// messages run.
+class WindowTimer : public FixTimer {
+ public:
+  WindowTimer(Timer& timer, double& elapsed) : timer_(timer), elapsed_(elapsed) {}
+  void Reset() override { elapsed_ = 0; }
+  void Start() override { timer_.Start(); }
+  void Stop() override { timer_.Stop(); }
+  double Seconds() const override { return elapsed_; }
+
+ private:
+  Timer& timer_;
+  double& elapsed_;
+};
 
 }  // namespace
 
@@ -220,47 +233,32 @@ std::string TFormR::FileNameOf(int row) {
 }
 
 // One journal entry per command: what it deletes can be put back with the undo of a fix.
-TFormR::JournalScope::JournalScope(TFormR& form) : form_(form), recording_(form.app_.GetPlatform(), "Report manager") {
-  form_.recorder_ = &recording_;
+TFormR::SessionScope::SessionScope(TFormR& form)
+    : form_(form), session_(RemovalSession::Begin(form.app_.GetPlatform(), "Report manager")) {
+  if (!session_) {
+    form_.app_.GetPrompter().Show({.text = form_.app_.Message(MessageId::kStateLockHeld),
+                                   .caption = form_.Text(MessageId::kReportErrorCaption),
+                                   .icon = MessageIcon::kWarning});
+    return;
+  }
+  form_.session_ = session_.get();
 }
 
-TFormR::JournalScope::~JournalScope() {
-  form_.recorder_ = nullptr;
-  recording_.Finish();
+TFormR::SessionScope::~SessionScope() {
+  if (session_) form_.session_ = nullptr;
 }
 
-// A program that restarts itself, or a service that holds the file, is ended again before
-// every attempt. The timer counts only while window messages run, which every pass lets.
+// The timer counts only while window messages run, which every pass lets.
 bool TFormR::ForcedDelete(const std::string& path, ValueStep values) {
-  Platform& platform = app_.GetPlatform();
-  FileSystem& files = platform.GetFileSystem();
-  Processes& processes = platform.GetProcesses();
-  // The journal's copy is taken once the file's own programs have let go of it.
-  // False when the file must stay: the journal could keep no copy of it.
-  auto attempt = [&](bool first) {
-    TerminateProcessesOfImage(processes, path);
-    app_.PumpMessages();
-    if (first && recorder_ != nullptr && Exists(path) && !recorder_->BeforeFileRemoval(path)) return false;
-    files.SetAttributes(path, file_attribute::kNormal);
-    files.DeleteFile(path);
-    return true;
-  };
-  if (!attempt(true)) return false;
-  if (values == ValueStep::kAfterFirstAttempt) {
-    DeleteStartupValuesForFile(files, platform.GetRegistry(), path, recorder_);
-  }
-  auto& timer = Get<Timer>("Timer1");
-  elapsed = 0;
-  timer.Start();
-  if (values == ValueStep::kAfterTimerStart) {
-    DeleteStartupValuesForFile(files, platform.GetRegistry(), path, recorder_);
-  }
-  do {
-    if (serviceList_ != nullptr) StopServiceOfImage(app_, *serviceList_, path);
-    attempt(false);
-  } while (Exists(path) && elapsed <= kForcedDeleteBound);
-  timer.Stop();
-  return !Exists(path);
+  if (session_ == nullptr) return false;
+  WindowTimer timer(Get<Timer>("Timer1"), elapsed);
+  return session_->ForcedDelete(path, {.pump = [this] { app_.PumpMessages(); },
+                                       .timer = &timer,
+                                       .stopService =
+                                           [this](const std::string& file) {
+                                             if (serviceList_ != nullptr) StopServiceOfImage(app_, *serviceList_, file);
+                                           },
+                                       .values = values});
 }
 
 // A row that goes moves the rows below it up, so the pass starts again from the top; a
@@ -295,23 +293,25 @@ void TFormR::xpButton2Click() {
 
 void TFormR::DeleteSelected() {
   if (!Ask(Text(MessageId::kReportDeleteItemsQuestion))) return;
-  JournalScope journal(*this);
+  SessionScope session(*this);
+  if (!session) return;
   DeleteCheckedRows(ValueStep::kAfterFirstAttempt);
 }
 
 void TFormR::Terminateprocess1Click() { TerminateProcesses(); }
 
 void TFormR::TerminateProcesses() {
-  Processes& processes = app_.GetPlatform().GetProcesses();
+  SessionScope session(*this);
+  if (!session) return;
   ListView& list = List();
   const std::vector<int> checked = list.CheckedIndices();
   if (checked.empty()) {
-    TerminateProcessesOfImage(processes, selectedPath_);
+    session_->EndProgramsOf(selectedPath_);
     RemoveSelectedRow();
     return;
   }
   for (auto index = checked.rbegin(); index != checked.rend(); ++index) {
-    TerminateProcessesOfImage(processes, FileNameOf(*index));
+    session_->EndProgramsOf(FileNameOf(*index));
     list.RemoveItem(*index);
   }
 }
@@ -326,7 +326,8 @@ void TFormR::MenuItem2Click() {
 
 void TFormR::DeleteCheckedOrSelected(MessageId question) {
   if (!Ask(Text(question))) return;
-  JournalScope journal(*this);
+  SessionScope session(*this);
+  if (!session) return;
   if (!List().CheckedIndices().empty()) {
     DeleteCheckedRows(ValueStep::kNone);
     return;
@@ -344,22 +345,22 @@ void TFormR::DeleteCheckedOrSelected(MessageId question) {
 void TFormR::MenuItem1Click() { DeleteValues(); }
 
 void TFormR::DeleteValues() {
-  JournalScope journal(*this);
-  Platform& platform = app_.GetPlatform();
+  SessionScope session(*this);
+  if (!session) return;
   ListView& list = List();
   const std::vector<int> checked = list.CheckedIndices();
   // Empty data names no file, so nothing is deleted for it: its row stays, rather than
   // telling the person a value went that is still there.
   if (checked.empty()) {
     if (selectedPath_.empty()) return;
-    DeleteStartupValuesForFile(platform.GetFileSystem(), platform.GetRegistry(), selectedPath_, recorder_);
+    session_->DeleteStartupValuesForFile(selectedPath_);
     RemoveSelectedRow();
     return;
   }
   for (auto index = checked.rbegin(); index != checked.rend(); ++index) {
     const std::string data = FileNameOf(*index);
     if (data.empty()) continue;
-    DeleteStartupValuesForFile(platform.GetFileSystem(), platform.GetRegistry(), data, recorder_);
+    session_->DeleteStartupValuesForFile(data);
     list.RemoveItem(*index);
   }
 }
@@ -369,10 +370,11 @@ void TFormR::MenuItem4Click() {
 }
 
 void TFormR::TerminateService() {
-  Processes& processes = app_.GetPlatform().GetProcesses();
-  TerminateProcessesOfImage(processes, selectedPath_);
-  if (serviceList_ != nullptr) StopServiceOfImage(app_, *serviceList_, selectedPath_);
-  TerminateProcessesOfImage(processes, selectedPath_);
+  SessionScope session(*this);
+  if (!session) return;
+  session_->TerminateService(selectedPath_, [this](const std::string& file) {
+    if (serviceList_ != nullptr) StopServiceOfImage(app_, *serviceList_, file);
+  });
 }
 
 void TFormR::MenuItem5Click() {
@@ -381,7 +383,8 @@ void TFormR::MenuItem5Click() {
 
 void TFormR::DeleteFileCommand() {
   if (!Ask(Text(MessageId::kReportDeleteFileQuestion))) return;
-  JournalScope journal(*this);
+  SessionScope session(*this);
+  if (!session) return;
   if (ForcedDelete(selectedPath_, ValueStep::kAfterTimerStart)) {
     RemoveSelectedRow();
     return;

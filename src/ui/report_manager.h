@@ -7,10 +7,11 @@
 #pragma once
 
 #include "core/message_id.h"
-#include "journal/fix_journal.h"
+#include "engine/removal_session.h"
 #include "ui/form.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,17 +51,19 @@ class TFormR : public Form {
   double elapsed = 0;
 
  private:
-  // Records what one command deletes into a journal entry of its own while it lives.
-  class JournalScope {
+  // The session one command removes in, while it lives; nothing, with the window's box saying why,
+  // while another window or console of the program changes its state.
+  class SessionScope {
    public:
-    explicit JournalScope(TFormR& form);
-    ~JournalScope();
-    JournalScope(const JournalScope&) = delete;
-    JournalScope& operator=(const JournalScope&) = delete;
+    explicit SessionScope(TFormR& form);
+    ~SessionScope();
+    SessionScope(const SessionScope&) = delete;
+    SessionScope& operator=(const SessionScope&) = delete;
+    explicit operator bool() const { return session_ != nullptr; }
 
    private:
     TFormR& form_;
-    JournalRecording recording_;
+    std::unique_ptr<RemovalSession> session_;
   };
 
   ListView& List();
@@ -74,7 +77,7 @@ class TFormR : public Form {
   // Ends the file's programs and deletes it, again and again within the time bound;
   // true when the file is gone. The file's startup values go too, after the first attempt
   // or once the timer has started, as the command asks.
-  enum class ValueStep { kNone, kAfterFirstAttempt, kAfterTimerStart };
+  using ValueStep = StartupValueStep;
   bool ForcedDelete(const std::string& path, ValueStep values);
   bool Exists(const std::string& path);
   void DeleteCheckedRows(ValueStep values);
@@ -91,7 +94,7 @@ class TFormR : public Form {
   ListView* serviceList_;
   Form* logOptimizer_;
   std::string selectedPath_;
-  RemovalRecorder* recorder_ = nullptr;  // the running command's journal, if any
+  RemovalSession* session_ = nullptr;  // the running command's session, if any
 };
 
 }  // namespace sentrel

@@ -2,6 +2,7 @@
 
 #include "core/prompter.h"
 #include "engine/app.h"
+#include "engine/removal_session.h"
 #include "paths/file_info.h"
 #include "sysinfo/fixed_texts.h"
 #include "sysinfo/ini_startup_lines.h"
@@ -206,6 +207,17 @@ bool TfrmMain::ConfirmRemoval(const std::string& text) {
                                                   .defaultButton = MessageAnswer::kNo,
                                                   .owner = this});
   return answer == MessageAnswer::kYes;
+}
+
+std::unique_ptr<RemovalSession> TfrmMain::BeginRemoval() {
+  std::unique_ptr<RemovalSession> session =
+      RemovalSession::Begin(app_.GetPlatform(), std::string(kRuntimeManagerJournalSource));
+  if (session) return session;
+  app_.GetPrompter().Show({.text = app_.Message(MessageId::kStateLockHeld),
+                           .caption = Caption(),
+                           .icon = MessageIcon::kWarning,
+                           .owner = this});
+  return nullptr;
 }
 
 }  // namespace sentrel

@@ -15,10 +15,13 @@
 #include "ui/form.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace sentrel {
+
+class RemovalSession;
 
 // What the undo journal names as the remover of what this window removes.
 inline constexpr std::string_view kRuntimeManagerJournalSource = "Runtime & Process Manager";
@@ -88,6 +91,9 @@ class TfrmMain : public Form {
   void IniListMouseUp(ListView& list, std::string_view fileName, int row);
   // Asks the question of a removal from a list, owned by this window; true on Yes.
   bool ConfirmRemoval(const std::string& text);
+  // The session a removal runs in; nothing, with a box owned by this window saying why, while another
+  // window or console of the program changes its state.
+  std::unique_ptr<RemovalSession> BeginRemoval();
 
   App& app_;
   ListView* mainWindowServiceList_;

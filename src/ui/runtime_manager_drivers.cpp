@@ -2,7 +2,7 @@
 // drivers and the startup lines of "System.ini" and "Win.ini".
 #include "core/prompter.h"
 #include "engine/app.h"
-#include "journal/fix_journal.h"
+#include "engine/removal_session.h"
 #include "sysinfo/fixed_texts.h"
 #include "sysinfo/ini_startup_lines.h"
 #include "sysinfo/keyboard_filters.h"
@@ -47,24 +47,15 @@ void TfrmMain::DelKBf() {
                                                   .defaultButton = MessageAnswer::kNo,
                                                   .owner = this});
   if (answer != MessageAnswer::kYes) return;
-  JournalRecording journal(app_.GetPlatform(), std::string(kRuntimeManagerJournalSource));
-  if (auto key = registry.OpenKey(RegistryRoot::LocalMachine, std::string(kKeyboardClassKeyPath))) {
-    if (std::optional<RegistryValue> before = key->ReadValue(std::string(kUpperFiltersValueName))) {
-      // A list the journal could not take is left as it is.
-      if (!journal.BeforeValueRemoval(RegistryRoot::LocalMachine, std::string(kKeyboardClassKeyPath),
-                                      std::string(kUpperFiltersValueName), *before, /*replaced=*/true)) {
-        return;
-      }
-    }
-  }
-  if (!WriteUpperFiltersData(registry, remaining)) journal.Discard();
-  ScanKeyboardFilterDriver();
-  if (list.IndexOfCaption(caption) >= 0) return;
-  if (driverFile == fixed_text::kDriverFileNotFound) return;
-  const std::string renamed = driverFile + std::string(kRemovedDriverExtension);
-  if (app_.GetPlatform().GetFileSystem().MoveFile(driverFile, renamed, /*replaceExisting=*/false)) {
-    journal.FileRenamed(driverFile, renamed);
-  }
+  std::unique_ptr<RemovalSession> session = BeginRemoval();
+  if (!session) return;
+  // The list is scanned again once written: the driver file is renamed only when its filter is gone.
+  const bool written = session->RemoveKeyboardFilter(
+      remaining, driverFile == fixed_text::kDriverFileNotFound ? std::string() : driverFile, [&] {
+        ScanKeyboardFilterDriver();
+        return list.IndexOfCaption(caption) < 0;
+      });
+  if (!written) ScanKeyboardFilterDriver();
 }
 
 void TfrmMain::ScanSystemINI(std::string_view fileName) {
@@ -93,16 +84,18 @@ void TfrmMain::ScanSystemINI(std::string_view fileName) {
 // the person is told why.
 void TfrmMain::ChangeLine(std::string_view fileName, std::string_view oldLine, std::string_view newLine) {
   FileSystem& files = app_.GetPlatform().GetFileSystem();
-  IniChangeResult result = ChangeIniLine(files, fileName, oldLine, newLine);
+  std::unique_ptr<RemovalSession> session = BeginRemoval();
+  if (!session) return;
+  const IniChangeResult result = session->ChangeIniLine(fileName, oldLine, newLine);
+  session.reset();
   std::string text;
   switch (result.status) {
-    case IniChangeStatus::kChanged: {
-      JournalRecording journal(app_.GetPlatform(), std::string(kRuntimeManagerJournalSource));
-      journal.IniLineChanged(std::string(fileName), std::string(oldLine), std::string(newLine));
-      return;
-    }
+    case IniChangeStatus::kChanged:
     case IniChangeStatus::kLineNotFound:
       return;
+    case IniChangeStatus::kNotRecorded:
+      text = app_.Message(MessageId::kJournalRefused);
+      break;
     case IniChangeStatus::kNoWindowsFolder:
       text = std::string(fixed_text::kNoWindowsFolder);
       break;

@@ -1,7 +1,7 @@
 // The "Services &Manager" tab of the Runtime & Process Manager. The protected service
 // ("Halvorix") is never started, stopped or given another startup type from here.
 #include "engine/app.h"
-#include "journal/fix_journal.h"
+#include "engine/removal_session.h"
 #include "sysinfo/fixed_texts.h"
 #include "sysinfo/service_control.h"
 #include "ui/controls.h"
@@ -86,17 +86,16 @@ void TfrmMain::mnuServiceStartupTypeClick(ServiceStartType startType) {
   if (row < 0 || !IsControllable(list.Item(row))) return;
   const std::string keyName = list.Item(row).subItems[kServiceKeyNameColumn];
   const std::string remembered = list.Item(row).subItems[kServiceStartTypeColumn];
+  std::unique_ptr<RemovalSession> session = BeginRemoval();
+  if (!session) return;
   list.SetSubItem(row, kServiceStartTypeColumn, "");
   ChangeCmdStatus(-1);
   SetCursor(Cursor::kHourGlass);
   list.SetEnabled(false);
 
   // The start type as it was goes into the undo journal first; a refused change leaves nothing to undo.
-  JournalRecording journal(app_.GetPlatform(), std::string(kRuntimeManagerJournalSource));
-  const ServiceConfigQuery before = app_.GetPlatform().GetServices().QueryConfig(keyName);
-  if (before.config) journal.BeforeStartTypeChange(keyName, before.config->startType);
-  bool done = SetServiceStartType(app_.GetPlatform().GetServices(), keyName, startType);
-  if (!done) journal.Discard();
+  const bool done = session->SetServiceStartType(keyName, startType);
+  session.reset();
   list.SetSubItem(row, kServiceStartTypeColumn, done ? std::string(ServiceStartTypeText(startType)) : remembered);
 
   ChangeCmdStatus(row);

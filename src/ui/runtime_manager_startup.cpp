@@ -2,7 +2,7 @@
 // lists share with the keyboard filter driver list.
 #include "core/prompter.h"
 #include "engine/app.h"
-#include "journal/fix_journal.h"
+#include "engine/removal_session.h"
 #include "sysinfo/fixed_texts.h"
 #include "sysinfo/startup_programs.h"
 #include "ui/controls.h"
@@ -83,18 +83,18 @@ void TfrmMain::ChangeReg(int row, bool remove) {
   const std::string* code = SubItemOf(item, kCodeColumn);
   if (command == nullptr || code == nullptr) return;
   const std::string* storedName = SubItemOf(item, kStoredNameColumn);
+  const std::string& stored = storedName ? *storedName : item.caption;
   // A removal goes into the undo journal; a move between the live and the backup key is undone by
   // the check mark.
-  std::optional<JournalRecording> journal;
-  if (remove) journal.emplace(app_.GetPlatform(), std::string(kRuntimeManagerJournalSource));
-  const StartupMove move =
-      MoveStartupProgram(app_.GetPlatform().GetRegistry(), *code, item.caption, storedName ? *storedName : item.caption,
-                         *command, item.checked, remove, journal ? &*journal : nullptr);
-  if (!move.done) return;
   if (remove) {
-    list.RemoveItem(row);
+    std::unique_ptr<RemovalSession> session = BeginRemoval();
+    if (!session) return;
+    if (session->RemoveStartupProgram(*code, item.caption, stored, *command, item.checked).done) list.RemoveItem(row);
     return;
   }
+  const StartupMove move = MoveStartupProgram(app_.GetPlatform().GetRegistry(), *code, item.caption, stored, *command,
+                                              item.checked, /*remove=*/false);
+  if (!move.done) return;
   const std::string caption = item.caption;
   std::string key = LiveKeyOfCode(*code);
   if (!item.checked) key += kBackupKeySuffix;
@@ -160,13 +160,9 @@ void TfrmMain::mnuDelClick() {
     if (file == nullptr) return;
     if (!ConfirmRemoval(fixed_text::RemoveFromListQuestion(folders.Item(row).caption))) return;
     // The file in the Startup folder goes, never the program a shortcut points to.
-    JournalRecording journal(app_.GetPlatform(), std::string(kRuntimeManagerJournalSource));
-    if (journal.BeforeFileRemoval(*file) && app_.GetPlatform().GetFileSystem().DeleteFile(*file)) {
-      folders.RemoveItem(row);
-      return;
-    }
-    // Nothing went: the entry keeps nothing to undo.
-    journal.Discard();
+    std::unique_ptr<RemovalSession> session = BeginRemoval();
+    if (!session) return;
+    if (session->DeleteFile(*file) == FileRemoval::kRemoved) folders.RemoveItem(row);
     return;
   }
   if (Focused() == &Get<ListView>("ListView6")) DelKBf();

@@ -1,7 +1,7 @@
 #include "ui/startup_list_page.h"
 
 #include "engine/app.h"
-#include "journal/fix_journal.h"
+#include "engine/removal_session.h"
 #include "sysinfo/startup_entries.h"
 #include "ui/button_designs.h"
 #include "ui/controls.h"
@@ -52,14 +52,20 @@ void StartupListPage::Button14Click() {
     const ListItem& row = list.Item(index);
     checked.emplace_back(row.caption, row.subItems.empty() ? std::string() : row.subItems[0]);
   }
-  Registry& registry = app_.GetPlatform().GetRegistry();
-  JournalRecording journal(app_.GetPlatform(), "Startup list");
+  std::unique_ptr<RemovalSession> session = RemovalSession::Begin(app_.GetPlatform(), "Startup list");
+  if (!session) {
+    ShowMainWindowBox(app_, form_,
+                      {.text = app_.Message(MessageId::kStateLockHeld),
+                       .caption = app_.Message(MessageId::kErrorCaption),
+                       .icon = MessageIcon::kWarning});
+    return;
+  }
   for (const auto& [name, data] : checked) {
     // Rows are found by name and data: of two equal values under different keys the
     // first key in the startup base's order is the one acted on.
     const StartupF* record = FindStartupRecord(app_.startupRecords, name, data);
     if (record == nullptr) continue;
-    switch (DeleteStartupValue(registry, *record, &journal)) {
+    switch (session->DeleteStartupValue(*record)) {
       case StartupValueDeletion::kKeyUnavailable:
         ShowMainWindowBox(app_, form_,
                           {.text = app_.Message(MessageId::kKeyValue) + name + app_.Message(MessageId::kDoesNotExist),
@@ -81,6 +87,7 @@ void StartupListPage::Button14Click() {
                     {.text = app_.Message(MessageId::kValuesDeleted),
                      .caption = app_.Message(MessageId::kInformationCaption),
                      .icon = MessageIcon::kInformation});
+  session.reset();
   Button15Click();
 }
 

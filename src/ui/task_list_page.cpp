@@ -2,8 +2,8 @@
 
 #include "core/text.h"
 #include "engine/app.h"
+#include "engine/removal_session.h"
 #include "engine/running_programs.h"
-#include "journal/fix_journal.h"
 #include "paths/file_info.h"
 #include "sysinfo/process_list.h"
 #include "ui/button_designs.h"
@@ -55,18 +55,26 @@ void TaskListPage::Button11Click() {
   for (int index : list.CheckedIndices()) checked.push_back(list.Item(index).caption);
   const bool deleteFiles = form_.Get<CheckBox>("cbx1").Checked();
   Platform& platform = app_.GetPlatform();
-  JournalRecording journal(platform, "Task list");
+  std::unique_ptr<RemovalSession> session = RemovalSession::Begin(platform, "Task list");
+  if (!session) {
+    ShowMainWindowBox(app_, form_,
+                      {.text = app_.Message(MessageId::kStateLockHeld),
+                       .caption = app_.Message(MessageId::kErrorCaption),
+                       .icon = MessageIcon::kWarning});
+    return;
+  }
   for (const std::string& path : checked) {
-    TerminateProcessesOfImage(platform.GetProcesses(), path);
+    session->EndProgramsOf(path);
     if (!deleteFiles || !IsFilePresent(platform.GetFileSystem(), path)) continue;
     // The program may not have ended yet and still hold its file; the person is told.
     // A file the journal could not copy stays where it is.
-    if (journal.BeforeFileRemoval(path) && platform.GetFileSystem().DeleteFile(path)) continue;
+    if (session->DeleteFile(path) == FileRemoval::kRemoved) continue;
     ShowMainWindowBox(app_, form_,
                       {.text = app_.Message(MessageId::kCannotDeleteProcess) + path,
                        .caption = app_.Message(MessageId::kErrorCaption),
                        .icon = MessageIcon::kError});
   }
+  session.reset();
   Button12Click();
 }
 

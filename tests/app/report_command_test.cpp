@@ -148,7 +148,12 @@ TEST_F(ReportCommandTest, DiffShowsANewRunValueAndAChangedFileSinceTheLastReport
                             Md5Hex(trayBefore) + " -> " + Md5Hex(trayAfter) +
                             ", size 22 -> 26\n"
                             "\n"
-                            "4 changes.\n");
+                            "Autostart locations: 1 added\n"
+                            "  added    Run: HKEY_CURRENT_USER\\" +
+                            run +
+                            " | dropper = C:\\Temp\\dropper.exe -> C:\\Temp\\dropper.exe\n"
+                            "\n"
+                            "5 changes.\n");
   EXPECT_EQ(Run({"--diff", "--json"}), exit_code::kFound);
   EXPECT_NE(out_.str().find("\"startupValues\": {\"added\": [{\"key\": \"HKEY_CURRENT_USER\\\\Software"),
             std::string::npos)

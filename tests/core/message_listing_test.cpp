@@ -24,7 +24,7 @@ TEST(MessageListingTest, OneEscapedLinePerEntry) {
   WriteMessageListing(table, out);
 
   std::vector<std::string> lines = Lines(out.str());
-  ASSERT_EQ(lines.size(), 233u);
+  ASSERT_EQ(lines.size(), static_cast<size_t>(MessageTable::kCount));
   EXPECT_EQ(lines[0], "0\tSending log...");
   EXPECT_EQ(lines[5], "5\ttwo\\x0Dlines \\\\ here");
   EXPECT_EQ(lines[11], "11\tInfected with ");

@@ -74,10 +74,10 @@ TEST(MessageTableTest, OnlyTheEntriesLanguageFilesCarryCanBeReplaced) {
     int index;
     bool replaceable;
   };
-  const ReplaceCase kCases[] = {{-1, false},  {0, true},   {75, true},   {168, true},    {169, false},
-                                {170, true},  {179, true}, {180, false}, {182, false},   {183, true},
-                                {190, false}, {194, true}, {198, false}, {199, true},    {205, true},
-                                {206, true},  {232, true}, {233, false}, {100000, false}};
+  const ReplaceCase kCases[] = {{-1, false},  {0, true},   {75, true},   {168, true},  {169, false},
+                                {170, true},  {179, true}, {180, false}, {182, false}, {183, true},
+                                {190, false}, {194, true}, {198, false}, {199, true},  {205, true},
+                                {206, true},  {232, true}, {238, true},  {239, false}, {100000, false}};
   for (const ReplaceCase& c : kCases) {
     MessageTable table;
     const std::string before = table.Get(c.index);
@@ -89,12 +89,12 @@ TEST(MessageTableTest, OnlyTheEntriesLanguageFilesCarryCanBeReplaced) {
 
 TEST(MessageTableTest, IndexesOutsideTheTableReadAsEmpty) {
   MessageTable table;
-  EXPECT_EQ(MessageTable::kCount, 233);
-  for (int index : {-1, 233, 1 << 30}) {
+  EXPECT_EQ(MessageTable::kCount, 239);
+  for (int index : {-1, 239, 1 << 30}) {
     EXPECT_EQ(table.Get(index), "") << index;
     EXPECT_EQ(MessageTable::BuiltIn(index), "") << index;
   }
-  EXPECT_FALSE(table.Get(232).empty());
+  EXPECT_FALSE(table.Get(238).empty());
 }
 
 // The ids name the entries by their place in the table, the place language files follow.
@@ -115,7 +115,9 @@ TEST(MessageTableTest, IdsNameTheirEntries) {
       {MessageId::kUndoNotSaved, 205, "The journal of the last fix cannot be written; nothing was put back."},
       {MessageId::kReportManagerTitle, 206, "Report Manager"},
       {MessageId::kReportCannotDeleteFile, 230, "Cannot delete file "},
-      {MessageId::kPreviousReportKept, MessageTable::kCount - 1, "The report written before is kept as it was."},
+      {MessageId::kPreviousReportKept, 232, "The report written before is kept as it was."},
+      {MessageId::kUndoEntryUnfinished, MessageTable::kCount - 1,
+       " It did not end; what it removed before it stopped is put back."},
   };
   const MessageTable table;
   for (const Case& c : cases) {

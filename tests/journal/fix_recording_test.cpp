@@ -98,6 +98,39 @@ TEST_F(FixRecordingTest, AFixIsUndoneToTheMachineAsItWas) {
   EXPECT_EQ(Hive(), hiveBefore);
 }
 
+// The entries of other autostart locations that start the removed file go with it, each
+// through the journal, and come back with the undo: a debugger value, one program of a
+// list value (the others stay), and a task file.
+TEST_F(FixRecordingTest, TheAutostartEntriesOfARemovedFileGoAndComeBack) {
+  constexpr const char* kIfeo =
+      "Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\sethc.exe";
+  constexpr const char* kWindows = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
+  constexpr const char* kTask = "C:\\Windows\\system32\\Tasks\\Dropper";
+  const std::string taskBytes = "<Task><Exec><Command>C:\\Windows\\Temp\\dropper.exe</Command></Exec></Task>";
+  Registry& registry = machine_.GetRegistry();
+  registry.OpenKey(RegistryRoot::LocalMachine, kIfeo, KeyOpenMode::CreateIfMissing)
+      ->WriteString("Debugger", "\"C:\\Windows\\Temp\\dropper.exe\" -q");
+  const std::string list = "C:\\Good\\good.dll C:\\Windows\\Temp\\dropper.exe,C:\\Good\\last.dll";
+  registry.OpenKey(RegistryRoot::LocalMachine, kWindows, KeyOpenMode::CreateIfMissing)
+      ->WriteString("AppInit_DLLs", list);
+  ASSERT_TRUE(machine_.Files().PutFile(kTask, taskBytes));
+  {
+    JournalRecording journal(machine_, "Fix");
+    FixSelectedAlerts(app_, view_, timer_, nullptr, &journal);
+    ASSERT_TRUE(journal.Finish());
+  }
+  EXPECT_FALSE(registry.OpenKey(RegistryRoot::LocalMachine, kIfeo)->ReadString("Debugger"));
+  EXPECT_EQ(registry.OpenKey(RegistryRoot::LocalMachine, kWindows)->ReadString("AppInit_DLLs"),
+            "C:\\Good\\good.dll C:\\Good\\last.dll");
+  EXPECT_FALSE(Exists(kTask));
+
+  ASSERT_TRUE(UndoFix(machine_, std::nullopt).AllRestored());
+  EXPECT_EQ(registry.OpenKey(RegistryRoot::LocalMachine, kIfeo)->ReadString("Debugger"),
+            "\"C:\\Windows\\Temp\\dropper.exe\" -q");
+  EXPECT_EQ(registry.OpenKey(RegistryRoot::LocalMachine, kWindows)->ReadString("AppInit_DLLs"), list);
+  EXPECT_EQ(machine_.Files().ReadFile(kTask).value_or("<missing>"), taskBytes);
+}
+
 // A file no copy of which can be kept stays where it is, with the startup value that starts it, and
 // its line says why.
 TEST_F(FixRecordingTest, AFileWithoutACopyStaysWhereItIs) {

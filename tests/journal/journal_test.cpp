@@ -157,9 +157,9 @@ TEST_F(JournalTest, EachKindOfItemComesBackByteForByte) {
       ASSERT_TRUE(files().RemoveFolder(folder));
       recording.FolderRemoved(folder);
     }
+    ASSERT_TRUE(recording.BeforeIniLineChange("Win.ini", "run=c:\\data\\odd.exe", ";run=c:\\data\\odd.exe"));
     ASSERT_EQ(ChangeIniLine(files(), "Win.ini", "run=c:\\data\\odd.exe", ";run=c:\\data\\odd.exe").status,
               IniChangeStatus::kChanged);
-    recording.IniLineChanged("Win.ini", "run=c:\\data\\odd.exe", ";run=c:\\data\\odd.exe");
     recording.BeforeStartTypeChange("Tracker", ServiceStartType::Automatic);
     machine_.GetServices().SetStartType("Tracker", ServiceStartType::Disabled);
     ASSERT_TRUE(recording.Finish());
@@ -305,6 +305,36 @@ TEST_F(JournalTest, PruningTakesTheOldestFirstWithTheirCopies) {
   for (const JournalListing& listing : ListJournal(files())) ids.push_back(listing.id);
   EXPECT_EQ(ids, (std::vector<int>{3, 4}));
   EXPECT_FALSE(files().Attributes(std::string(kJournal) + "\\5"));
+}
+
+// Free space is looked at before each copy: a copy that would leave less than the margin free is not
+// made, and the file may not go.
+TEST_F(JournalTest, ACopyIsMadeOnlyWhileTheDiskKeepsItsMarginFree) {
+  constexpr uint64_t kMargin = uint64_t{64} << 20;
+  const struct {
+    uint64_t free;
+    bool copied;
+  } cases[] = {{kMargin + 1000, true}, {kMargin + 999, false}, {1000, false}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.free);
+    files().WriteFile("C:\\Data\\f.bin", Bytes(1000, 1));
+    machine_.Files().SetFreeSpace(c.free);
+    JournalRecording recording(machine_, "Fix");
+    EXPECT_EQ(recording.BeforeFileRemoval("C:\\Data\\f.bin"), c.copied);
+    if (c.copied) {
+      EXPECT_EQ(Read(std::string(kJournal) + "\\" + std::to_string(recording.Entry().id) + "\\1"),
+                TransformQuarantineBytes(Bytes(1000, 1), QuarantineDirection::kStore));
+    } else {
+      EXPECT_TRUE(recording.Entry().items.empty());
+    }
+    recording.Discard();
+  }
+  // The person's agreement to a removal without a copy names why none was made.
+  JournalRecording recording(machine_, "Fix");
+  recording.AllowRemovalWithoutCopy();
+  ASSERT_TRUE(recording.BeforeFileRemoval("C:\\Data\\f.bin"));
+  EXPECT_EQ(recording.Entry().items.at(0).reason, "the disk has no room for its copy");
+  recording.Discard();
 }
 
 // A junction planted where an entry's copies folder belongs leads elsewhere: pruning removes the link

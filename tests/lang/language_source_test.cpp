@@ -45,7 +45,7 @@ TEST(LanguageSourceTest, TheTemplateNamesEveryLineAndPassesTheCheck) {
   EXPECT_EQ(check.lines[262].place, "message 179");
   EXPECT_EQ(check.lines[262].text, MessageTable::BuiltIn(179));
   EXPECT_EQ(check.lines[263].place, "message 183");
-  EXPECT_EQ(check.lines.back().place, "message 232");
+  EXPECT_EQ(check.lines.back().place, "message 238");
   for (const LanguageSourceLine& line : check.lines) EXPECT_EQ(line.text, line.builtIn) << line.place;
 }
 

@@ -10,6 +10,7 @@
 #include "support/fix_machine_test.h"
 #include "support/machine_checks.h"
 #include "support/scan_alerts.h"
+#include "sysinfo/autostart_locations.h"
 #include "sysinfo/startup_entries.h"
 #include "ui/pump_script.h"
 #include "ui/strict_prompter.h"
@@ -280,9 +281,10 @@ TEST_F(FixTest, ProgramsAndStartupValuesAreReadOncePerFix) {
     Alert(paths.back(), "Trojan.Many");
   }
   machine_.ProcessTable().Add({.id = 40, .executable = "f3.exe", .fullPath = paths[3], .locksImage = true});
-  // One reading of the startup values, for scale.
+  // One reading of the startup values and of the autostart locations, for scale.
   const long before = machine_.RegistryTree().Calls();
   DeleteStartupValuesForFile(machine_.Files(), machine_.GetRegistry(), "C:\\nothing.exe");
+  GatherAutostartEntries(machine_);
   const long oneReading = machine_.RegistryTree().Calls() - before;
   const int snapshotsBefore = machine_.ProcessTable().Snapshots();
   const long callsBefore = machine_.RegistryTree().Calls();
@@ -297,8 +299,10 @@ TEST_F(FixTest, ProgramsAndStartupValuesAreReadOncePerFix) {
   EXPECT_NE(hive.find("\"other9\""), std::string::npos);
   EXPECT_EQ(machine_.ProcessTable().Snapshots() - snapshotsBefore, 2)
       << "the first file's, and one after f3's program ended";
-  // The reading before f3's program ended, the one after, and the evil value's opening, reading and deletion.
-  EXPECT_EQ(machine_.RegistryTree().Calls() - callsBefore, 2 * oneReading + 3);
+  // The reading before f3's program ended, the one after, and a few calls for the evil value's removal
+  // (read once more, deleted, and found gone by the autostart removal), where a reading per file would
+  // take twenty.
+  EXPECT_LE(machine_.RegistryTree().Calls() - callsBefore, 2 * oneReading + 8);
 }
 
 TEST_F(FixTest, EmptyListGivesTheSummaryWithNothingCleaned) {

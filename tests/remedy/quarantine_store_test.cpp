@@ -67,6 +67,7 @@ class FaultyFileSystem : public FileSystem {
   std::unique_ptr<FileLock> TakeLock(const std::string& lockPath, std::chrono::milliseconds wait) override {
     return inner_.TakeLock(lockPath, wait);
   }
+  std::optional<uint64_t> FreeSpace(const std::string& folder) override { return inner_.FreeSpace(folder); }
   std::string WindowsFolder() override { return inner_.WindowsFolder(); }
   std::string SystemFolder() override { return inner_.SystemFolder(); }
   std::string TempFolder() override { return inner_.TempFolder(); }

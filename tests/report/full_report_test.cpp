@@ -134,6 +134,13 @@ TEST_F(FullReportTest, EveryPartInFileOrderWithItsHeadAndCount) {
       "Services: (1)",
       "Service Name: Demo Service [Running], ",
       "Path: C:\\Programs\\svc.exe",
+      "",
+      "Autostart locations: (2)",
+      "Run: HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run | tray = C:\\Programs\\tray.exe -min",
+      "Image: C:\\Programs\\tray.exe",
+      "Startup folder: C:\\Users\\user\\Start Menu\\Startup | helper.exe = C:\\Users\\user\\Start "
+      "Menu\\Startup\\helper.exe",
+      "Image: C:\\Users\\user\\Start Menu\\Startup\\helper.exe",
       "Finished...",
   };
   EXPECT_EQ(Report(), expected);
@@ -148,6 +155,7 @@ TEST_F(FullReportTest, EveryPartInFileOrderWithItsHeadAndCount) {
     return std::string("none");
   };
   EXPECT_EQ(sectionOf("Virus list:"), report_section::kInfectedFiles);
+  EXPECT_EQ(sectionOf("Autostart locations: (2)"), report_section::kAutostart);
   EXPECT_EQ(sectionOf("Running processes: (1)"), report_section::kProcesses);
   EXPECT_EQ(sectionOf("Detail report: (4)"), report_section::kDetail);
   EXPECT_EQ(sectionOf("Path: run="), report_section::kWinIni);

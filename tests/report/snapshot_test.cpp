@@ -29,6 +29,8 @@ Snapshot Before() {
   s.Of(SnapshotKind::kFilterDrivers) = {{{"kbdhook", "C:\\Windows\\System32\\Drivers\\kbdhook.sys"}}};
   s.Of(SnapshotKind::kServices) = {{{"TraySvc", "Tray Service", "C:\\Programs\\svc.exe", "Running", "Automatic"}}};
   s.Of(SnapshotKind::kFiles) = {{{"Proc", "C:\\Programs\\tray.exe", kTrayMd5, "1"}}, {{"RegRun", "", kEmptyMd5, "0"}}};
+  s.Of(SnapshotKind::kAutostart) = {{{"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon",
+                                      "Shell", "explorer.exe", "Winlogon", "C:\\Windows\\explorer.exe"}}};
   return s;
 }
 

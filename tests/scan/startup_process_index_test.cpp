@@ -115,6 +115,24 @@ TEST_F(StartupIndexTest, OneLinePerFileOfEveryKindSortedAndWithoutCaseDuplicates
   EXPECT_EQ(Build(), std::vector<std::string>{Line("Clsid ", "c:\\apps\\hook.dll")});
 }
 
+// The images of the other autostart locations join the index, so the scan checks them too;
+// a file another kind named already gives no second line.
+TEST_F(StartupIndexTest, AutostartImagesThatNoOtherKindNamedJoinTheIndex) {
+  for (const char* path : {"C:\\Apps\\debugger.exe", "C:\\Apps\\task.exe", "C:\\Apps\\run.exe"}) Put(path);
+  machine_.ProcessTable().Add({.id = 4, .executable = "run.exe", .fullPath = "C:\\Apps\\run.exe"});
+  LoadReg(
+      "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\"
+      "sethc.exe]\n\"Debugger\"=\"C:\\\\Apps\\\\debugger.exe\"\n"
+      "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\n\"r\"=\"C:\\\\Apps\\\\RUN.exe\"\n");
+  ASSERT_TRUE(machine_.Files().PutFile("C:\\Windows\\system32\\Tasks\\T",
+                                       "<Task><Exec><Command>C:\\Apps\\task.exe</Command></Exec></Task>"));
+  EXPECT_EQ(Build(), (std::vector<std::string>{
+                         Line("Autostart ", "C:\\Apps\\debugger.exe"),
+                         Line("Autostart ", "C:\\Apps\\task.exe"),
+                         Line("Proc ", "C:\\Apps\\run.exe"),
+                     }));
+}
+
 // Each kind is a step of its own: one that fails ends there and keeps what it added,
 // and the steps after it still run.
 TEST_F(StartupIndexTest, AStepThatFailsKeepsWhatItAddedAndTheOthersRun) {
@@ -137,6 +155,7 @@ TEST_F(StartupIndexTest, AStepThatFailsKeepsWhatItAddedAndTheOthersRun) {
   struct FailCase {
     std::string failOn;
     std::vector<size_t> missing;  // indexes into every
+    std::string added = {};       // a line a later step gives in its place
   };
   const FailCase cases[] = {
       {"", {}},
@@ -146,7 +165,8 @@ TEST_F(StartupIndexTest, AStepThatFailsKeepsWhatItAddedAndTheOthersRun) {
       {"c:\\apps\\folder2.exe", {6}},  // the first item of the step stays
       {"services", {3, 4}},
       {"System.ini", {7}},
-      {"c:\\apps\\hook.dll", {0}},
+      // The browser helper's DLL is an autostart image too: that step still reads it.
+      {"c:\\apps\\hook.dll", {0}, Line("Autostart ", "C:\\Apps\\hook.dll")},
   };
   for (const FailCase& c : cases) {
     sources_ = {};
@@ -155,6 +175,7 @@ TEST_F(StartupIndexTest, AStepThatFailsKeepsWhatItAddedAndTheOthersRun) {
     sources_.systemIni = {"shell=c:\\apps\\ini.exe"};
     sources_.failOn = c.failOn;
     std::vector<std::string> expected;
+    if (!c.added.empty()) expected.push_back(c.added);
     for (size_t i = 0; i < every.size(); ++i) {
       if (std::find(c.missing.begin(), c.missing.end(), i) == c.missing.end()) expected.push_back(every[i]);
     }

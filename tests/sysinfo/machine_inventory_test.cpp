@@ -6,6 +6,7 @@
 #include "engine/app.h"
 #include "platform/sim/sim_machine.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -61,6 +62,11 @@ TEST_F(MachineInventoryTest, OneCallReadsEverySourceIntoPlainData) {
   EXPECT_EQ((*inventory.services)[0].keyName, "demosvc");
   EXPECT_EQ((*inventory.services)[1].keyName, "closedsvc") << "kept where the configuration cannot be read";
   EXPECT_TRUE(inventory.startupFolder && inventory.filterDrivers && inventory.winIniLines);
+  ASSERT_TRUE(inventory.autostart);
+  const auto tray = std::find_if(inventory.autostart->begin(), inventory.autostart->end(),
+                                 [](const AutostartEntry& entry) { return entry.name == "tray"; });
+  ASSERT_NE(tray, inventory.autostart->end());
+  EXPECT_EQ(tray->image, "C:\\Programs\\tray.exe");
 }
 
 // A source that cannot be read is nothing, so no reader takes it for a machine without

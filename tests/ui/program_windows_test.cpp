@@ -126,7 +126,7 @@ TEST_F(ProgramWindowsTest, WindowsAreCreatedInTheirOrderAndTheWelcomeWindowComes
   std::vector<std::string> names;
   for (Form* form : windows_.Windows()) names.push_back(form->DesignName());
   EXPECT_EQ(names, (std::vector<std::string>{"TFormW", "TForm1", "TForm2", "TForm4", "TForm9", "TfrmMain", "TForm12",
-                                             "TFormR"}));
+                                             "TFormR", "TFormA"}));
   EXPECT_TRUE(app_.upgradeDialogCreated) << "the upgrade dialog records that it exists";
   EXPECT_FALSE(windows_.Upgrade().Visible());
 

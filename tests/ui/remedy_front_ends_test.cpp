@@ -147,7 +147,7 @@ TEST(RemedyFrontEndsTest, BothFrontEndsKeepAFileOfWhichNoCopyCouldBeKept) {
       c.spoil(m);
       const std::vector<std::string> texts = FixFromWindow(m, c.refusal != Refusal::kLock);
       EXPECT_TRUE(IsFilePresent(m.machine.Files(), m.dropper));
-      const char* said[] = {"left where they are", "Nothing was removed", "Another Sentrel Pro window"};
+      const char* said[] = {"left where they are", "Nothing was changed", "Another Sentrel Pro window"};
       EXPECT_TRUE(Shown(texts, said[static_cast<int>(c.refusal)]));
     }
   }

@@ -79,7 +79,9 @@ run 0 quarantine clear
 run 0 quarantine list
 [ -s "$work/out" ] && fail "the quarantine is not empty after clear: $(cat "$work/out")"
 
-# Eight programs adding a file each at the same moment: the list keeps all eight, and no lock file stays.
+# Eight programs adding a file each at the same moment: one changes the quarantine at a time, the others
+# say at once that another is changing it; the list keeps every file whose add succeeded, none is lost
+# half-way, and no lock file stays.
 mkdir -p "$folder"
 for i in 1 2 3 4 5 6 7 8; do printf 'harmless file %s, more than ten bytes' "$i" >"$folder/at-once-$i.txt"; done
 for i in 1 2 3 4 5 6 7 8; do
@@ -87,8 +89,12 @@ for i in 1 2 3 4 5 6 7 8; do
 done
 wait
 run 0 quarantine list
-[ "$(grep -c 'at-once-' "$work/out")" -eq 8 ] || fail "adding at once kept $(grep -c 'at-once-' "$work/out") of 8 entries"
+refused=$(grep -l 'another Sentrel Pro window or console is changing' "$work"/at-once-? | wc -l)
+kept=$(grep -c 'at-once-' "$work/out")
+[ "$kept" -ge 1 ] && [ $((kept + refused)) -eq 8 ] ||
+  fail "adding at once kept $kept of 8 entries and refused $refused: $(cat "$work"/at-once-?)"
 ls "$(dirname "$cli")" | grep -qi 'quarantine.info.lock' && fail "the list's lock file stayed"
+ls "$(dirname "$cli")" | grep -qi 'sentrel.lock' && fail "the program's lock file stayed"
 run 0 quarantine clear
 
 if [ "$failures" -ne 0 ]; then

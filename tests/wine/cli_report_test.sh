@@ -78,7 +78,8 @@ def low(t):
 all_lines = [line for part in s.values() for line in part]
 check(text == "".join(line + "\r\n" for line in all_lines), "the file holds the JSON's lines in order")
 check(list(s) == ["header", "infectedFiles", "processes", "startupValues", "detail", "startupFolder", "winIni",
-                  "systemIni", "keyboardDrivers", "services", "end"], "the parts in file order: %s" % list(s))
+                  "systemIni", "keyboardDrivers", "services", "autostart", "end"],
+      "the parts in file order: %s" % list(s))
 h = s["header"]
 check(h[0] == "Sentrel Pro v7 - SE (Build date: 20.10.2011) full information log file.", "header %r" % h[0])
 check(h[1].startswith("Generated at: ") and " on " in h[1], "date line %r" % h[1])
@@ -201,7 +202,7 @@ def check(ok, what):
 check(doc["changed"] is True and doc["notCompared"] == [], "changed, every kind compared")
 c = doc["changes"]
 for kind, lists in c.items():
-    if kind not in ("startupValues", "files"):
+    if kind not in ("startupValues", "files", "autostart"):
         check(lists == {"added": [], "removed": [], "changed": []}, "nothing else changed: %s %r" % (kind, lists))
 sv = c["startupValues"]
 check(sv["removed"] == [] and sv["changed"] == [] and
@@ -216,6 +217,10 @@ check(len(f["changed"]) == 1 and f["changed"][0]["old"]["kind"] == "Startup" and
       low(f["changed"][0]["new"]["path"]) == low(startup + "\\sentrel-report-startup.exe") and
       f["changed"][0]["old"]["md5"] == old_md5 and f["changed"][0]["new"]["md5"] == new_md5,
       "the changed Startup file with both digests: %r" % f["changed"])
+a = c["autostart"]
+check(a["removed"] == [] and a["changed"] == [] and len(a["added"]) == 1 and a["added"][0]["category"] == "Run" and
+      a["added"][0]["name"] == value and low(a["added"][0]["image"]) == low(temp + "\\sentrel-report-diff.exe"),
+      "the new Run value as an autostart entry with its image: %r" % a)
 for p in problems:
     print("diff: " + p)
 sys.exit(1 if problems else 0)

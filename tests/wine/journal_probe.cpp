@@ -32,10 +32,9 @@ int main(int argc, char** argv) {
       journal.BeforeValueRemoval(sentrel::RegistryRoot::CurrentUser, keyPath, argv[i], *value, false);
       if (!key->DeleteValue(argv[i])) ++failures;
     }
-    if (sentrel::ChangeIniLine(platform.GetFileSystem(), argv[2], argv[3], argv[4]).status ==
-        sentrel::IniChangeStatus::kChanged) {
-      journal.IniLineChanged(argv[2], argv[3], argv[4]);
-    } else {
+    if (!journal.BeforeIniLineChange(argv[2], argv[3], argv[4]) ||
+        sentrel::ChangeIniLine(platform.GetFileSystem(), argv[2], argv[3], argv[4]).status !=
+            sentrel::IniChangeStatus::kChanged) {
       std::fprintf(stderr, "the INI line was not switched\n");
       ++failures;
     }

@@ -594,6 +594,17 @@ bool SimFileSystem::RemoveFolder(const std::string& path) {
   return true;
 }
 
+std::optional<uint64_t> SimFileSystem::FreeSpace(const std::string& folder) {
+  const std::optional<fs::path> host = HostPath(folder);
+  std::error_code error;
+  if (!host || ReadDenied(*host) || !fs::is_directory(*host, error)) return std::nullopt;
+  if (diskFull_.load()) return 0;
+  if (freeSpace_.load() != kHostFreeSpace) return freeSpace_.load();
+  const fs::space_info space = fs::space(*host, error);
+  if (error) return std::nullopt;
+  return space.available;
+}
+
 std::unique_ptr<FileLock> SimFileSystem::TakeLock(const std::string& lockPath, std::chrono::milliseconds wait) {
   auto host = HostPath(lockPath);
   if (!host || !fs::is_directory(host->parent_path())) return nullptr;

@@ -39,6 +39,7 @@ class SimFileSystem : public FileSystem {
   bool CreateFolder(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
   std::unique_ptr<FileLock> TakeLock(const std::string& lockPath, std::chrono::milliseconds wait) override;
+  std::optional<uint64_t> FreeSpace(const std::string& folder) override;
   std::string WindowsFolder() override { return windowsFolder_; }
   std::string SystemFolder() override { return windowsFolder_ + "\\system32"; }
   std::string TempFolder() override { return tempFolder_; }
@@ -77,6 +78,8 @@ class SimFileSystem : public FileSystem {
   void MakeUnreadable(const std::string& path);
   // Every write of a byte fails, as on a full disk.
   void SetDiskFull(bool full) { diskFull_.store(full); }
+  // The free space the machine reports (0 while the disk is full); without one, the host's.
+  void SetFreeSpace(uint64_t bytes) { freeSpace_.store(bytes); }
   // The run is stopped right after this many more files were deleted, as if the program were killed
   // there: the deletion throws RunStopped, which nothing in the program catches.
   void StopRunAfterDeletions(int count) { deletionsBeforeStop_ = count; }
@@ -120,6 +123,8 @@ class SimFileSystem : public FileSystem {
   std::atomic<bool> accessDenied_{false};
   std::atomic<bool> diskFull_{false};
   std::atomic<long> flushes_{0};
+  static constexpr uint64_t kHostFreeSpace = ~uint64_t{0};
+  std::atomic<uint64_t> freeSpace_{kHostFreeSpace};
   int deletionsBeforeStop_ = 0;
   // Files whose data a power cut would lose, by lower-cased host path.
   std::map<std::string, std::filesystem::path> unflushed_;

@@ -56,6 +56,17 @@ void SimSystemInfo::SetFileVersionStrings(const std::string& path,
   versionStrings_[ToLower1252(path)] = std::move(strings);
 }
 
+FileSignature SimSystemInfo::CheckFileSignature(const std::string& path) {
+  ++signatureChecks_;
+  auto found = signatures_.find(ToLower1252(path));
+  if (found != signatures_.end()) return found->second;
+  return {SignatureState::kUnsigned, {}, false};
+}
+
+void SimSystemInfo::SetFileSignature(const std::string& path, FileSignature signature) {
+  signatures_[ToLower1252(path)] = std::move(signature);
+}
+
 LocalTime SimSystemInfo::Now() {
   if (now_) return *now_;
   std::time_t seconds = std::time(nullptr);

@@ -398,6 +398,17 @@ std::string Win32FileSystem::ProgramPath() {
   return {};
 }
 
+// The call takes a folder, named with a final backslash.
+std::optional<uint64_t> Win32FileSystem::FreeSpace(const std::string& folder) {
+  if (RefusedAsNul(folder)) return std::nullopt;
+  std::wstring path = SystemPath(folder);
+  if (path.empty()) return std::nullopt;
+  if (path.back() != L'\\') path += L'\\';
+  ULARGE_INTEGER available{};
+  if (!::GetDiskFreeSpaceExW(path.c_str(), &available, nullptr, nullptr)) return std::nullopt;
+  return available.QuadPart;
+}
+
 std::string Win32FileSystem::ProgramFolder() {
   std::string path = ProgramPath();
   if (path.empty()) return {};

@@ -24,6 +24,7 @@ class Win32FileSystem final : public FileSystem {
   bool CreateFolder(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
   std::unique_ptr<FileLock> TakeLock(const std::string& lockPath, std::chrono::milliseconds wait) override;
+  std::optional<uint64_t> FreeSpace(const std::string& folder) override;
 
   std::string WindowsFolder() override;
   std::string SystemFolder() override;

@@ -35,6 +35,15 @@ TEST_F(FileSystemContract, WrittenFileReadsBackWhole) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped->Data()), mapped->Length()), bytes);
 }
 
+// A folder on a disk that takes files has room, and a folder that is not there has no figure.
+TEST_F(FileSystemContract, FreeSpaceIsKnownForAFolderThatExists) {
+  ASSERT_TRUE(files_.WriteFile(At("room.bin"), "x"));
+  const std::optional<uint64_t> free = files_.FreeSpace(dir_);
+  ASSERT_TRUE(free.has_value());
+  EXPECT_GT(*free, 0u);
+  EXPECT_EQ(files_.FreeSpace(dir_ + "\\no such folder\\deeper"), std::nullopt);
+}
+
 TEST_F(FileSystemContract, FileReadsBackPieceByPiece) {
   std::string bytes(70000, 'a');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 253);

@@ -4,7 +4,7 @@
 // folder). Every check prints a line; the exit code is the number of failed checks,
 // so 0 means every check passed. Named scenarios run alone.
 //   gui_probe.exe SENTREL.EXE OUTPUT-FOLDER [missing-database|ordinary|refusal|upgrade|program-upgrade|german|
-//                                            start-time]...
+//                                            start-time|quarantine-refused]...
 // german starts the program with Languages\Deutsch.vlng from beside SENTREL.EXE chosen; start-time
 // (only on request) times starts with and without it.
 // program-upgrade needs an update server that offers a newer program: SENTREL_UPDATE_URL
@@ -17,9 +17,11 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -204,6 +206,7 @@ class Probe {
   void ReportManager();
   void German();
   void StartTime();
+  void QuarantineRefused();
   int Failures() const { return failures_; }
 
  private:
@@ -776,6 +779,75 @@ void Probe::StartTime() {
   DeleteRegistryValue(HKEY_CURRENT_USER, kLanguageKey, "Language");
 }
 
+// A scan finds a file; "Add to Quarantine" cannot store it, since this probe holds the quarantine
+// list's lock as another program would; Yes to the fix offered then keeps the file where it is, and
+// the window says why.
+void Probe::QuarantineRefused() {
+  std::printf("== the fix after a quarantine that could not store the file\n");
+  const std::string folder = "C:\\sentrel-probe-keep";
+  const std::string program = Prepare(folder, /*withDatabase=*/false);
+  char temp[MAX_PATH] = {};
+  ::GetTempPathA(MAX_PATH, temp);
+  const std::string victim = std::string(temp) + "sentrel-probe-keep.exe";
+  const std::string body = "a harmless file the probe's database flags";
+  Check(WriteWholeFile(victim, body), "a file to find: " + victim);
+  SignatureDatabase database;
+  database.Stream().Assign(std::string(kDatabaseDate) +
+                           "\r\n[Start]\r\n[Probe.Keep]:%%WinTemp%%\\sentrel-probe-keep.exe\r\n_end\r\n");
+  win32::Win32FileSystem files;
+  Check(database.Save(files, folder + "\\files.dat"), "files.dat that flags it");
+  ::DeleteFileA((folder + "\\Quarantine.info").c_str());
+  std::unique_ptr<FileLock> listLock = files.TakeLock(folder + "\\Quarantine.info.lock", std::chrono::milliseconds(0));
+  Check(listLock != nullptr, "the probe holds the quarantine list's lock");
+
+  Started started = Start(program);
+  HWND welcome = WaitTop(started.id, "TFormW", "Welcome", kStartTimeoutMs);
+  HWND main = FindTopWindow(started.id, "TForm1", kMainCaption, false);
+  if (!Check(welcome != nullptr && main != nullptr, "the program comes up")) {
+    WaitForExit(started, 0);
+    return;
+  }
+  PressAndWait(welcome, "Continue >>", [&] { return ::IsWindowVisible(main) != FALSE; });
+  PressAndWait(main, "Scan for viruses",
+               [&] { return FindTopWindow(started.id, "#32770", "Question", true) != nullptr; });
+  AnswerBox(started.id, "Question", "Would you like to scan your computer", IDYES);
+  // The scan ends with its box.
+  if (HWND found = WaitTop(started.id, "#32770", nullptr, kStartTimeoutMs)) {
+    Check(ContainsNoCase(MessageBoxText(found), "Dangerous files"), "the scan found it: " + MessageBoxText(found));
+    ::PostMessageA(found, WM_COMMAND, IDOK, 0);
+    WaitUntil([&] { return ::IsWindow(found) == FALSE || !::IsWindowVisible(found); }, kActionTimeoutMs);
+  }
+  Check(WaitUntil(
+            [&] {
+              HWND add = VisibleButton(main, "Add to Quarantine");
+              return add != nullptr && ::IsWindowEnabled(add) && ::IsWindowEnabled(main);
+            },
+            kActionTimeoutMs),
+        "Add to Quarantine is offered");
+  Shot(main, "40-scan-found");
+  Press(VisibleButton(main, "Add to Quarantine"));
+  AnswerBox(started.id, "Question", "add selected alerts in Quarantine", IDYES);
+  // Every box that follows: Yes to the fix offered, OK to the others; what they said is kept.
+  std::string said;
+  for (;;) {
+    HWND box = WaitTop(started.id, "#32770", nullptr, 8000);
+    if (box == nullptr) break;
+    const std::string text = MessageBoxText(box);
+    said += text + "\n";
+    const bool question = ContainsNoCase(text, "Do you wish to fix");
+    if (!question) Shot(box, "41-box-" + std::to_string(said.size()));
+    ::PostMessageA(box, WM_COMMAND, question ? IDYES : IDOK, 0);
+    WaitUntil([&] { return ::IsWindow(box) == FALSE || !::IsWindowVisible(box); }, kActionTimeoutMs);
+  }
+  Check(ContainsNoCase(said, "Do you wish to fix"), "the fix is offered: " + said);
+  Check(ContainsNoCase(said, "left where they are"), "the window says the file was kept without a copy");
+  Check(ReadWholeFile(victim) == body, "the file whose copy failed is still there, as it was");
+  Shot(main, "42-after-fix");
+  listLock.reset();
+  CloseMain(started, main);
+  ::DeleteFileA(victim.c_str());
+}
+
 void Probe::CloseMain(Started& started, HWND main) {
   ::PostMessageA(main, WM_CLOSE, 0, 0);
   Check(WaitForExit(started) == 0, "closing the main window ends the program with exit code 0");
@@ -1143,7 +1215,8 @@ int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
                  "usage: gui_probe SENTREL.EXE OUTPUT-FOLDER "
-                 "[missing-database|ordinary|refusal|upgrade|report-manager|program-upgrade|german|start-time]...\n");
+                 "[missing-database|ordinary|refusal|upgrade|report-manager|program-upgrade|german|start-time|"
+                 "quarantine-refused]...\n");
     return 2;
   }
   // The program is aware of the screen's density; the probe measures in the same pixels.
@@ -1162,6 +1235,8 @@ int main(int argc, char** argv) {
   if (wanted("report-manager")) probe.ReportManager();
   if (wanted("german")) probe.German();
   if (std::find(chosen.begin(), chosen.end(), "start-time") != chosen.end()) probe.StartTime();
+  // On its own, in a prefix of its own: it holds a lock the other scenarios must not meet.
+  if (std::find(chosen.begin(), chosen.end(), "quarantine-refused") != chosen.end()) probe.QuarantineRefused();
   std::printf("== %d failed check(s)\n", probe.Failures());
   return probe.Failures() == 0 ? 0 : 1;
 }
