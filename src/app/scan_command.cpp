@@ -243,11 +243,9 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
   // After Ctrl+C nothing more is removed: a stopped scan has not looked at everything,
   // and a stopped quarantine has not stored everything that the fix would delete.
   if (outcome.found && !outcome.aborted && (parsed->quarantine || parsed->fix)) {
-    // Between attempts on a file an ended program needs a moment to let go of it.
-    app.SetMessagePump([&takeInterrupt] {
-      takeInterrupt();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    });
+    // Between attempts on a file an ended program needs a moment to let go of it; a file that goes at
+    // once is not kept waiting.
+    app.SetReleaseWait([] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
     // A long copy takes Ctrl+C between its chunks; the file being copied is still stored whole.
     // A refused journal is an error, not an unfinished fix: nothing at all was removed.
     QuarantineStore store(files, platform.GetSystemInfo(), takeInterrupt);
@@ -280,6 +278,7 @@ int ScanCommand(Platform& platform, std::span<const std::string> args, std::ostr
     }
   }
   app.SetMessagePump(nullptr);
+  app.SetReleaseWait(nullptr);
   const std::string databaseDate = app.Database().ReadDatabaseDate();
   if (parsed->json) {
     WriteJson(app, view, outcome, databaseDate, parsed->terminate, remedies, out);

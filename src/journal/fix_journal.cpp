@@ -270,7 +270,11 @@ bool JournalRecording::Reserve() {
       entry_.id = id;
       entry_.time = platform_.GetSystemInfo().Now();
       folder_ = CopiesFolder(journal, id);
-      if (WriteEntry()) return true;
+      limits_ = ReadJournalLimits(platform_.GetRegistry());
+      if (WriteEntry()) {
+        takenBytes_ = EntrySize(files, journal, id);
+        return true;
+      }
       // A folder that takes no entry file takes no copies either.
       files.RemoveFolder(folder_);
       folder_.clear();
@@ -296,36 +300,84 @@ bool JournalRecording::Add(JournalItem item) {
 }
 
 bool JournalRecording::BeforeFileRemoval(const std::string& path) {
+  return CopyBeforeRemoval(path).kept && CommitCopies();
+}
+
+RemovalRecorder::FileCopy JournalRecording::CopyBeforeRemoval(const std::string& path) {
   FileSystem& files = platform_.GetFileSystem();
+  FileCopy result;
   JournalItem item{.kind = JournalItemKind::kFile, .path = path};
   item.number = files.Attributes(path).value_or(0);
-  if (!Reserve()) return false;
-  const std::string copy = std::to_string(entry_.items.size() + 1);
+  if (!Reserve()) return result;
+  const std::string copy = std::to_string(++lastCopy_);
   const std::string copyPath = folder_ + "\\" + copy;
   // The entry itself always stays when the journal is pruned: a copy that would carry it past the
   // size the journal may take is not made.
-  const JournalLimits limits = ReadJournalLimits(platform_.GetRegistry());
   const std::optional<uint64_t> length = files.FileLength(path);
-  const uint64_t taken = EntrySize(files, JournalFolder(files), entry_.id);
   if (!length) {
     item.reason = "it could not be read";
-  } else if (*length > limits.maxTotalBytes || taken > limits.maxTotalBytes - *length) {
+  } else if (*length > limits_.maxTotalBytes || takenBytes_ > limits_.maxTotalBytes - *length) {
     item.reason = "it is larger than the journal may hold";
   } else if (!RoomForCopy(files, folder_, *length)) {
     item.reason = "the disk has no room for its copy";
-  } else if (TransformQuarantineFile(files, path, copyPath, QuarantineDirection::kStore, {.flush = true})) {
-    // Flushed: the original goes right after, and a power cut must not leave an empty copy of it.
+  } else if (TransformQuarantineFile(files, path, copyPath, QuarantineDirection::kStore,
+                                     {.flush = true, .sourceDigest = &result.digest})) {
+    // Flushed: the original goes once the entry names it, and a power cut must not leave an empty copy.
     item.copy = copy;
+    takenBytes_ += *length;
+    result.bytes = *length;
   } else {
     // A disk that filled up keeps no part of a copy.
     files.DeleteFile(copyPath);
+    result.digest.clear();
     item.reason = files.OpenForReading(path) ? "its copy could not be written" : "it could not be read";
   }
-  const bool copied = !item.copy.empty();
-  if (!copied && !withoutCopy_) return false;
-  if (Add(std::move(item))) return true;
-  if (copied) files.DeleteFile(copyPath);
+  if (item.copy.empty() && !withoutCopy_) return result;
+  staged_.push_back(std::move(item));
+  result.kept = true;
+  return result;
+}
+
+bool JournalRecording::CommitCopies() {
+  if (staged_.empty()) return true;
+  const size_t before = entry_.items.size();
+  for (JournalItem& item : staged_) entry_.items.push_back(std::move(item));
+  staged_.clear();
+  if (WriteEntry()) return true;
+  // Not named by the entry: their files stay, and so must no copy of them.
+  for (size_t index = before; index < entry_.items.size(); ++index) DeleteCopy(entry_.items[index].copy);
+  entry_.items.resize(before);
   return false;
+}
+
+void JournalRecording::WithdrawCopies(const std::vector<std::string>& paths) {
+  const auto named = [&paths](const JournalItem& item) {
+    return item.kind == JournalItemKind::kFile && std::find(paths.begin(), paths.end(), item.path) != paths.end();
+  };
+  std::vector<std::string> copies;
+  for (const JournalItem& item : staged_) {
+    if (named(item)) copies.push_back(item.copy);
+  }
+  std::erase_if(staged_, named);
+  std::vector<JournalItem> kept;
+  for (JournalItem& item : entry_.items) {
+    if (named(item)) {
+      copies.push_back(item.copy);
+    } else {
+      kept.push_back(std::move(item));
+    }
+  }
+  const bool inEntry = kept.size() != entry_.items.size();
+  entry_.items = std::move(kept);
+  // The entry stops naming a copy before the copy goes; an entry that cannot be written keeps
+  // naming them, and keeps them.
+  if (inEntry && !WriteEntry()) return;
+  for (const std::string& copy : copies) DeleteCopy(copy);
+}
+
+void JournalRecording::DeleteCopy(const std::string& copy) {
+  if (copy.empty() || folder_.empty()) return;
+  platform_.GetFileSystem().DeleteFile(folder_ + "\\" + copy);
 }
 
 bool JournalRecording::BeforeValueRemoval(RegistryRoot root, const std::string& keyPath, const std::string& name,
@@ -356,6 +408,9 @@ void JournalRecording::FileRenamed(const std::string& from, const std::string& t
 
 bool JournalRecording::Finish() {
   finished_ = true;
+  // Copies never committed: their files were not removed.
+  for (const JournalItem& item : staged_) DeleteCopy(item.copy);
+  staged_.clear();
   if (folder_.empty()) return entry_.items.empty();
   FileSystem& files = platform_.GetFileSystem();
   if (entry_.items.empty()) {
@@ -372,6 +427,7 @@ bool JournalRecording::Finish() {
 
 void JournalRecording::Discard() {
   finished_ = true;
+  staged_.clear();
   entry_.items.clear();
   if (folder_.empty()) return;
   FileSystem& files = platform_.GetFileSystem();

@@ -45,7 +45,10 @@ std::vector<JournalListing> ListJournal(FileSystem& files);
 // into it, the entry file flushed, before its removal: a removal that is killed half-way leaves an
 // entry that names everything it took. A file is copied, encoded as the quarantine encodes its stored
 // copies and on the disk, before it goes; a file that cannot be copied may not go (the recorder says
-// no) unless removal without a copy was allowed.
+// no) unless removal without a copy was allowed. Files copied in a group (CopyBeforeRemoval) are
+// written into the entry together at CommitCopies, so the entry is written once per group rather than
+// once per file; a group's files go only after that, and a run killed in the middle of a group leaves
+// an entry that names every file removed, with its copy.
 class JournalRecording : public RemovalRecorder {
  public:
   JournalRecording(Platform& platform, std::string source);
@@ -60,6 +63,9 @@ class JournalRecording : public RemovalRecorder {
   void AllowRemovalWithoutCopy() { withoutCopy_ = true; }
 
   bool BeforeFileRemoval(const std::string& path) override;
+  FileCopy CopyBeforeRemoval(const std::string& path) override;
+  bool CommitCopies() override;
+  void WithdrawCopies(const std::vector<std::string>& paths) override;
   bool BeforeValueRemoval(RegistryRoot root, const std::string& keyPath, const std::string& name,
                           const RegistryValue& value, bool replaced) override;
   void FolderRemoved(const std::string& path) override;
@@ -82,6 +88,7 @@ class JournalRecording : public RemovalRecorder {
  private:
   bool Add(JournalItem item);
   bool WriteEntry();
+  void DeleteCopy(const std::string& copy);
 
   Platform& platform_;
   JournalEntry entry_;
@@ -89,6 +96,13 @@ class JournalRecording : public RemovalRecorder {
   bool reserveFailed_ = false;
   bool finished_ = false;
   bool withoutCopy_ = false;
+  // Copied, not yet in the entry.
+  std::vector<JournalItem> staged_;
+  // Copies are numbered in the order they are made, never twice in one entry.
+  int lastCopy_ = 0;
+  // What the entry takes on the disk, counted as its copies are made, and the bounds, read once.
+  uint64_t takenBytes_ = 0;
+  JournalLimits limits_;
   int exceptionsAtStart_ = 0;
 };
 

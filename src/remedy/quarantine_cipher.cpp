@@ -1,6 +1,7 @@
 #include "remedy/quarantine_cipher.h"
 
 #include "crypto/blowfish.h"
+#include "crypto/md5.h"
 #include "crypto/ripemd256.h"
 
 #include <array>
@@ -118,6 +119,7 @@ bool TransformQuarantineFile(FileSystem& files, const std::string& from, const s
   auto writer = files.CreateFile(to);
   if (!writer) return false;
   QuarantineTransform transform(direction);
+  Md5 md5;
   // On the heap: window messages run inside this loop, and their handlers want the stack.
   std::vector<uint8_t> buffer(kPieceLength);
   while (true) {
@@ -134,6 +136,7 @@ bool TransformQuarantineFile(FileSystem& files, const std::string& from, const s
       filled += *read;
     }
     if (filled == 0) break;
+    if (options.sourceDigest != nullptr) md5.Update(buffer.data(), filled);
     transform.Process(buffer.data(), buffer.data(), filled);
     if (!writer->Write(std::string_view(reinterpret_cast<const char*>(buffer.data()), filled))) {
       writer->Close();
@@ -142,7 +145,9 @@ bool TransformQuarantineFile(FileSystem& files, const std::string& from, const s
     if (filled < buffer.size()) break;
   }
   const bool flushed = !options.flush || writer->Flush();
-  return writer->Close() && flushed;
+  if (!writer->Close() || !flushed) return false;
+  if (options.sourceDigest != nullptr) *options.sourceDigest = Md5DigestHex(md5.Finish());
+  return true;
 }
 
 }  // namespace sentrel

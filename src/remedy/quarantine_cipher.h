@@ -51,6 +51,9 @@ struct QuarantineFileOptions {
   bool flush = false;
   // Runs before each piece, so windows stay live while a large file is transformed.
   std::function<void()> pump;
+  // When given, receives the MD5 of what was read (32 lower-case hex digits) once the whole file was
+  // transformed: what the copy holds, from the same reading.
+  std::string* sourceDigest = nullptr;
 };
 
 // The whole transform of one file into another, read piece by piece through one buffer, so neither

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace sentrel {
@@ -32,5 +33,32 @@ bool ListRunningProcesses(Processes& processes, ProcessList& list, bool fullPath
 // program's own process and the one that started it (the console). Processes that cannot be ended are
 // passed over; nothing waits for them to end. Returns how many ends were requested.
 int TerminateProcessesOfImage(Processes& processes, std::string_view imagePath);
+
+// The running programs by the full path of their image, for a run that ends the programs of many
+// files in turn (a fix): one snapshot, and one look at each process's path, serve every file until a
+// program was ended or Refresh is called; ending follows TerminateProcessesOfImage's rules. A process
+// is looked at once more right before it is ended, so an id the system gave to another program since
+// the snapshot ends nothing.
+class RunningImages {
+ public:
+  explicit RunningImages(Processes& processes) : processes_(processes) {}
+
+  // Whether a process of the image was running when the snapshot was taken.
+  bool Runs(std::string_view imagePath);
+  // Ends every process of the image; returns how many ends were requested.
+  int Terminate(std::string_view imagePath);
+  // The next question takes a new snapshot.
+  void Refresh() { taken_ = false; }
+
+ private:
+  void Take();
+  // The path a process runs from as far as the system tells: empty when it cannot be told.
+  std::string ImageOf(uint32_t id, const std::string& executable);
+
+  Processes& processes_;
+  bool taken_ = false;
+  // Lower-cased image path -> ids (never this program's own process or its console).
+  std::unordered_multimap<std::string, uint32_t> byImage_;
+};
 
 }  // namespace sentrel

@@ -5,6 +5,8 @@
 #include "sysinfo/startup_base.h"
 #include "sysinfo/system_context.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace sentrel {
@@ -38,29 +40,59 @@ StartupValueDeletion DeleteStartupValue(Registry& registry, const StartupF& reco
   return key->DeleteValue(record.valueName) ? StartupValueDeletion::kDeleted : StartupValueDeletion::kFailed;
 }
 
-// A value names the file when it holds the whole path (quoted, with arguments, or even
-// as part of a longer name) or when it is the bare file name. An empty path would be
-// part of every value, so it names nothing.
+namespace {
+
+// A value names the file when it holds the whole path (quoted, with arguments, or even as part of a
+// longer name) or when it is the bare file name. An empty path would be part of every value, so it
+// names nothing.
+bool NamesFile(std::string_view lowerData, std::string_view lowerPath, std::string_view lowerName) {
+  return lowerData.find(lowerPath) != std::string_view::npos || (!lowerName.empty() && lowerData == lowerName);
+}
+
+}  // namespace
+
 void DeleteStartupValuesForFile(FileSystem& files, Registry& registry, std::string_view path,
                                 RemovalRecorder* recorder) {
+  StartupValuesByFile(files, registry).DeleteValuesFor(path, recorder);
+}
+
+void StartupValuesByFile::Read() {
+  read_ = true;
+  values_.clear();
+  ReadStartupBase(
+      files_, registry_, nullptr,
+      [this](const StartupBaseEntry& entry, RegistryKey&, const std::string& name, const std::string& data) {
+        values_.push_back({entry.root, entry.keyPath, name, ToLower1252(data)});
+      });
+}
+
+void StartupValuesByFile::DeleteValuesFor(std::string_view path, RemovalRecorder* recorder) {
   if (path.empty()) return;
+  if (!read_) Read();
   const std::string lowerPath = ToLower1252(path);
   const std::string lowerName = ToLower1252(FileNamePart(path));
-  ReadStartupBase(
-      files, registry, nullptr,
-      [&](const StartupBaseEntry& entry, RegistryKey& key, const std::string& name, const std::string& data) {
-        const std::string lowerData = ToLower1252(data);
-        bool names = lowerData.find(lowerPath) != std::string::npos || (!lowerName.empty() && lowerData == lowerName);
-        if (!names) return;
-        if (recorder != nullptr) {
-          std::optional<RegistryValue> value = key.ReadValue(name);
-          // A value the journal could not take stays, as its file does.
-          if (value && !recorder->BeforeValueRemoval(entry.root, entry.keyPath, name, *value, /*replaced=*/false)) {
-            return;
-          }
-        }
-        key.DeleteValue(name);
-      });
+  for (auto value = values_.begin(); value != values_.end();) {
+    if (!NamesFile(value->lowerData, lowerPath, lowerName)) {
+      ++value;
+      continue;
+    }
+    // All access, as the reading opened it; a key gone since has nothing left to delete.
+    std::unique_ptr<RegistryKey> key = registry_.OpenKey(value->root, value->keyPath, KeyOpenMode::Existing);
+    const std::optional<std::string> data = key ? ReadStartupValueText(*key, value->name) : std::nullopt;
+    if (data && NamesFile(ToLower1252(*data), lowerPath, lowerName)) {
+      const std::optional<RegistryValue> whole = recorder != nullptr ? key->ReadValue(value->name) : std::nullopt;
+      // A value the journal could not take stays, as its file does.
+      const bool recorded =
+          recorder == nullptr ||
+          (whole && recorder->BeforeValueRemoval(value->root, value->keyPath, value->name, *whole, /*replaced=*/false));
+      if (!recorded) {
+        ++value;
+        continue;
+      }
+      key->DeleteValue(value->name);
+    }
+    value = values_.erase(value);
+  }
 }
 
 }  // namespace sentrel

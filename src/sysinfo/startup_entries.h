@@ -40,4 +40,33 @@ StartupValueDeletion DeleteStartupValue(Registry& registry, const StartupF& reco
 void DeleteStartupValuesForFile(FileSystem& files, Registry& registry, std::string_view path,
                                 RemovalRecorder* recorder = nullptr);
 
+// The startup values of the listed keys, read once, for a run that removes the values of many files
+// in turn (a fix): a file's values are found in memory, and the registry is asked again only for the
+// values that name the file, each read afresh right before it goes (one changed since no longer naming
+// the file stays). A value added after the reading is not seen until Refresh.
+class StartupValuesByFile {
+ public:
+  StartupValuesByFile(FileSystem& files, Registry& registry) : files_(files), registry_(registry) {}
+
+  // Deletes the values that name the file, as DeleteStartupValuesForFile does.
+  void DeleteValuesFor(std::string_view path, RemovalRecorder* recorder);
+  // The next file reads the values anew.
+  void Refresh() { read_ = false; }
+
+ private:
+  struct Value {
+    RegistryRoot root;
+    std::string keyPath;
+    std::string name;
+    std::string lowerData;
+  };
+
+  void Read();
+
+  FileSystem& files_;
+  Registry& registry_;
+  bool read_ = false;
+  std::vector<Value> values_;
+};
+
 }  // namespace sentrel

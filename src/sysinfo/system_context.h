@@ -40,6 +40,14 @@ class SystemContext {
   }
   void SetMessagePump(std::function<void()> pump) { pump_ = std::move(pump); }
 
+  // A program just ended, or a file that resisted its removal, needs a moment before the next try:
+  // the console waits a few milliseconds here; the window's pumps are its moment, and tests go on
+  // at once. Nothing waits for a file that went at the first try.
+  void WaitForRelease() {
+    if (releaseWait_) releaseWait_();
+  }
+  void SetReleaseWait(std::function<void()> wait) { releaseWait_ = std::move(wait); }
+
   // Work that a worker thread hands to the user-interface thread (a download's events):
   // any thread may post; it runs, in the order posted, when the user-interface thread
   // calls RunPosted. After each post the waker is called from the posting thread, so a
@@ -60,6 +68,7 @@ class SystemContext {
  private:
   Platform& platform_;
   std::function<void()> pump_;
+  std::function<void()> releaseWait_;
   std::mutex postedMutex_;
   std::condition_variable postedChanged_;
   std::deque<std::function<void()>> posted_;

@@ -150,5 +150,67 @@ TEST_F(FixRecordingTest, AFileWithoutACopyStaysWhereItIs) {
   EXPECT_TRUE(named);
 }
 
+// A fix copies its files into the journal in groups and removes a group only once the entry names
+// it. Stopped anywhere (the program killed after its Nth deletion), even with the power cut right
+// after, it leaves no file removed without its copy named by the entry, and the undo brings every
+// file back as it was.
+TEST_F(FixRecordingTest, AFixStoppedInTheMiddleOfAGroupLosesNoFile) {
+  std::vector<std::pair<std::string, std::string>> all = kFiles;
+  for (int i = 0; i < 150; ++i) {
+    all.push_back({"C:\\Evil\\Many\\f" + std::to_string(i) + ".dat", "file " + std::to_string(i) + " of many"});
+  }
+  struct Case {
+    int deletions;
+    bool powerCut;
+  };
+  for (const Case c : {Case{1, true}, Case{2, false}, Case{40, true}, Case{70, true}, Case{150, false}}) {
+    SCOPED_TRACE("stopped after " + std::to_string(c.deletions) +
+                 (c.powerCut ? " deletions, power cut" : " deletions"));
+    sim::ScratchRoot root;
+    sim::SimMachine machine(root.Path());
+    StrictPrompter prompter;
+    App app(machine, prompter);
+    MemoryScanView view(app);
+    TickingFixTimer timer;
+    for (const auto& [path, bytes] : all) ASSERT_TRUE(machine.Files().PutFile(path, bytes));
+    test_support::AddScannedAlert(app, view, "C:\\Evil", "Evil", AlertKind::kFolder);
+    test_support::AddScannedAlert(app, view, "C:\\Evil\\Many", "Evil", AlertKind::kSubFolder);
+    for (const auto& [path, bytes] : all)
+      test_support::AddScannedAlert(app, view, path, "Evil", AlertKind::kFileInFolder);
+    view.fixEnabled = true;
+
+    machine.Files().StopRunAfterDeletions(c.deletions);
+    // The recording goes as the program does, with the stop passing through it.
+    const auto fix = [&] {
+      JournalRecording journal(machine, "Fix");
+      FixSelectedAlerts(app, view, timer, nullptr, &journal);
+    };
+    EXPECT_THROW(fix(), sim::RunStopped);
+    machine.Files().StopRunAfterDeletions(0);
+    if (c.powerCut) machine.Files().CutPower();
+
+    const std::vector<JournalListing> listed = ListJournal(machine.Files());
+    ASSERT_EQ(listed.size(), 1u);
+    ASSERT_TRUE(listed[0].entry);
+    EXPECT_EQ(listed[0].entry->state, JournalState::kRunning);
+    int removed = 0;
+    for (const auto& [path, bytes] : all) {
+      if (machine.Files().Attributes(path)) continue;
+      ++removed;
+      const auto& items = listed[0].entry->items;
+      EXPECT_TRUE(std::any_of(items.begin(), items.end(),
+                              [&](const JournalItem& item) { return item.path == path && !item.copy.empty(); }))
+          << path << " is gone and the entry has no copy of it";
+    }
+    EXPECT_EQ(removed, c.deletions);
+
+    const UndoOutcome undone = UndoFix(machine, std::nullopt);
+    ASSERT_EQ(undone.status, UndoStatus::kDone);
+    EXPECT_TRUE(undone.AllRestored());
+    for (const auto& [path, bytes] : all)
+      EXPECT_EQ(machine.Files().ReadFile(path).value_or("<missing>"), bytes) << path;
+  }
+}
+
 }  // namespace
 }  // namespace sentrel

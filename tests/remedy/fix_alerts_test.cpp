@@ -10,6 +10,8 @@
 #include "support/fix_machine_test.h"
 #include "support/machine_checks.h"
 #include "support/scan_alerts.h"
+#include "sysinfo/autostart_locations.h"
+#include "sysinfo/startup_entries.h"
 #include "ui/pump_script.h"
 #include "ui/strict_prompter.h"
 
@@ -256,6 +258,51 @@ TEST_F(FixTest, StatisticsAreLeftAloneWithoutTheOffer) {
   EXPECT_TRUE(app_.infectionStatistics.Sorted());
   EXPECT_EQ(app_.infectionStatistics.Lines(), std::vector<std::string>{line});
   EXPECT_EQ(view_.uploadsStarted, 0);
+}
+
+// What does not change from file to file is read once per fix: the running programs (again only after
+// one was ended, or for a file that resists) and the startup values; the registry is asked again only
+// for the values that name a file. The files' own removal is as before: every file and its value go.
+TEST_F(FixTest, ProgramsAndStartupValuesAreReadOncePerFix) {
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  machine_.Files().PutFile(machine_.Files().ProgramFolder() + "RegBase.rgk", "1\r\n1\r\n" + run + "\r\nuser\r\n");
+  std::string values = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" + run + "]\n";
+  for (int i = 0; i < 10; ++i) values += "\"other" + std::to_string(i) + "\"=\"c:\\\\tools\\\\t.exe\"\n";
+  values += "\"evil\"=\"c:\\\\windows\\\\temp\\\\f7.exe /s\"\n";
+  ASSERT_TRUE(machine_.RegistryTree().LoadRegText(values));
+  for (uint32_t id = 100; id < 110; ++id) {
+    machine_.ProcessTable().Add(
+        {.id = id, .executable = "p.exe", .fullPath = "C:\\Tools\\p" + std::to_string(id) + ".exe"});
+  }
+  std::vector<std::string> paths;
+  for (int i = 0; i < 20; ++i) {
+    paths.push_back("C:\\Windows\\Temp\\f" + std::to_string(i) + ".exe");
+    Put(paths.back());
+    Alert(paths.back(), "Trojan.Many");
+  }
+  machine_.ProcessTable().Add({.id = 40, .executable = "f3.exe", .fullPath = paths[3], .locksImage = true});
+  // One reading of the startup values and of the autostart locations, for scale.
+  const long before = machine_.RegistryTree().Calls();
+  DeleteStartupValuesForFile(machine_.Files(), machine_.GetRegistry(), "C:\\nothing.exe");
+  GatherAutostartEntries(machine_);
+  const long oneReading = machine_.RegistryTree().Calls() - before;
+  const int snapshotsBefore = machine_.ProcessTable().Snapshots();
+  const long callsBefore = machine_.RegistryTree().Calls();
+
+  const FixOutcome outcome = Fix();
+
+  EXPECT_EQ(outcome.cleaned, 20);
+  for (const std::string& path : paths) EXPECT_FALSE(Exists(path)) << path;
+  EXPECT_FALSE(Running(40));
+  const std::string hive = machine_.RegistryTree().SaveRegText(RegistryRoot::CurrentUser);
+  EXPECT_EQ(hive.find("\"evil\""), std::string::npos);
+  EXPECT_NE(hive.find("\"other9\""), std::string::npos);
+  EXPECT_EQ(machine_.ProcessTable().Snapshots() - snapshotsBefore, 2)
+      << "the first file's, and one after f3's program ended";
+  // The reading before f3's program ended, the one after, and a few calls for the evil value's removal
+  // (read once more, deleted, and found gone by the autostart removal), where a reading per file would
+  // take twenty.
+  EXPECT_LE(machine_.RegistryTree().Calls() - callsBefore, 2 * oneReading + 8);
 }
 
 TEST_F(FixTest, EmptyListGivesTheSummaryWithNothingCleaned) {

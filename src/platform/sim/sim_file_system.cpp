@@ -482,7 +482,12 @@ std::unique_ptr<FileWriter> SimFileSystem::CreateFile(const std::string& path) {
   if (file == nullptr) return nullptr;
   MarkUnflushed(*host);
   return std::make_unique<SimFileWriter>(
-      file, [this, flushed = *host] { MarkFlushed(flushed); }, diskFull_);
+      file,
+      [this, flushed = *host] {
+        ++flushes_;
+        MarkFlushed(flushed);
+      },
+      diskFull_);
 }
 
 // O_EXCL makes the host refuse any entry at the name, a symbolic link among them, whatever it leads to.
@@ -499,7 +504,12 @@ std::unique_ptr<FileWriter> SimFileSystem::CreateNewFile(const std::string& path
   }
   MarkUnflushed(*host);
   return std::make_unique<SimFileWriter>(
-      file, [this, flushed = *host] { MarkFlushed(flushed); }, diskFull_);
+      file,
+      [this, flushed = *host] {
+        ++flushes_;
+        MarkFlushed(flushed);
+      },
+      diskFull_);
 }
 
 bool SimFileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {

@@ -86,6 +86,8 @@ class SimFileSystem : public FileSystem {
   // What a power cut does: files written since they were last flushed (or copied, and not
   // flushed since) lose their data, whatever name they have by now.
   void CutPower();
+  // The flushes of written files so far.
+  long Flushes() const { return flushes_.load(); }
 
  private:
   std::string Absolute(const std::string& path) const;
@@ -120,6 +122,7 @@ class SimFileSystem : public FileSystem {
   std::vector<std::string> readDeniedFolders_;
   std::atomic<bool> accessDenied_{false};
   std::atomic<bool> diskFull_{false};
+  std::atomic<long> flushes_{0};
   static constexpr uint64_t kHostFreeSpace = ~uint64_t{0};
   std::atomic<uint64_t> freeSpace_{kHostFreeSpace};
   int deletionsBeforeStop_ = 0;

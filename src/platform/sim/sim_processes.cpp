@@ -13,6 +13,7 @@ void SimProcesses::Add(SimProcess process) {
 }
 
 std::optional<std::vector<ProcessSnapshotEntry>> SimProcesses::Snapshot() {
+  ++snapshots_;
   if (snapshotFails_) return std::nullopt;
   std::vector<ProcessSnapshotEntry> entries;
   for (const auto& process : table_) entries.push_back({process.id, process.executable, process.parentId});

@@ -37,12 +37,15 @@ class SimProcesses : public Processes {
   const std::vector<SimProcess>& Table() const { return table_; }
   const std::vector<uint32_t>& Terminated() const { return terminated_; }
   void FailSnapshot(bool fail) { snapshotFails_ = fail; }
+  // The snapshots taken so far.
+  int Snapshots() const { return snapshots_; }
 
  private:
   SimFileSystem& files_;
   std::vector<SimProcess> table_;
   std::vector<uint32_t> terminated_;
   bool snapshotFails_ = false;
+  int snapshots_ = 0;
   uint32_t currentId_ = 0xFFF0;
 };
 

@@ -29,21 +29,24 @@ std::vector<std::string> SplitKeyPath(const std::string& path) {
 
 class SimKey : public RegistryKey {
  public:
-  explicit SimKey(std::shared_ptr<SimKeyNode> node) : node_(std::move(node)) {}
+  SimKey(std::shared_ptr<SimKeyNode> node, std::atomic<long>& calls) : node_(std::move(node)), calls_(calls) {}
 
   std::vector<std::string> ValueNames() override {
+    ++calls_;
     std::vector<std::string> names;
     if (node_->deleted) return names;
     for (const auto& [name, value] : node_->values) names.push_back(name);
     return names;
   }
   std::vector<std::string> SubkeyNames() override {
+    ++calls_;
     std::vector<std::string> names;
     if (node_->deleted) return names;
     for (const auto& [lower, child] : node_->subkeys) names.push_back(child->name);
     return names;
   }
   std::optional<RegistryValue> ReadValue(const std::string& name) override {
+    ++calls_;
     if (node_->deleted || HoldsNul(name)) return std::nullopt;
     for (const auto& [valueName, value] : node_->values) {
       if (EqualsNoCase(valueName, name)) return value;
@@ -51,6 +54,7 @@ class SimKey : public RegistryKey {
     return std::nullopt;
   }
   bool WriteValue(const std::string& name, const RegistryValue& value) override {
+    ++calls_;
     if (node_->deleted || HoldsNul(name)) return false;
     for (auto& [valueName, stored] : node_->values) {
       if (EqualsNoCase(valueName, name)) {
@@ -62,6 +66,7 @@ class SimKey : public RegistryKey {
     return true;
   }
   bool DeleteValue(const std::string& name) override {
+    ++calls_;
     if (node_->deleted || HoldsNul(name)) return false;
     for (auto it = node_->values.begin(); it != node_->values.end(); ++it) {
       if (EqualsNoCase(it->first, name)) {
@@ -74,6 +79,7 @@ class SimKey : public RegistryKey {
 
  private:
   std::shared_ptr<SimKeyNode> node_;
+  std::atomic<long>& calls_;
 };
 
 void MarkDeleted(SimKeyNode& node) {
@@ -289,10 +295,11 @@ bool SimRegistry::IsDenied(RegistryRoot root, const std::string& path) const {
 }
 
 std::unique_ptr<RegistryKey> SimRegistry::OpenKey(RegistryRoot root, const std::string& path, KeyOpenMode mode) {
+  ++calls_;
   if (HoldsNul(path) || IsDenied(root, path)) return nullptr;
   auto node = Walk(root, path, mode == KeyOpenMode::CreateIfMissing);
   if (!node) return nullptr;
-  return std::make_unique<SimKey>(node);
+  return std::make_unique<SimKey>(node, calls_);
 }
 
 bool SimRegistry::DeleteKeyTree(RegistryRoot root, const std::string& path) {
@@ -373,7 +380,9 @@ bool SimRegistry::LoadRegText(const std::string& text, std::string* error) {
     }
     if (pos >= line.size() || line[pos] != '=') return fail(lineNumber, "missing '='");
     std::string data = line.substr(pos + 1);
-    SimKey key(current);
+    // Set-up, not a call of the program: it is not counted.
+    std::atomic<long> setUpCalls{0};
+    SimKey key(current, setUpCalls);
     if (data == "-") {
       key.DeleteValue(name);
       continue;

@@ -5,6 +5,7 @@
 #include "platform/registry.h"
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,12 +40,16 @@ class SimRegistry : public Registry {
   // When set, opening a key below this path counts as refused (a key the user may only read).
   void DenyAccess(RegistryRoot root, const std::string& path);
 
+  // The calls that reached the registry so far: key openings and every value call on an open key.
+  long Calls() const { return calls_.load(); }
+
  private:
   std::shared_ptr<SimKeyNode> Walk(RegistryRoot root, const std::string& path, bool create);
   bool IsDenied(RegistryRoot root, const std::string& path) const;
 
   std::array<std::shared_ptr<SimKeyNode>, 5> roots_;
   std::vector<std::pair<RegistryRoot, std::string>> denied_;
+  std::atomic<long> calls_{0};
 };
 
 // The text a root is written as: "HKEY_CLASSES_ROOT" ... "HKEY_CURRENT_CONFIG".
