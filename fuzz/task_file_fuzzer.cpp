@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!actions) return 0;
   if (actions->size() > sentrel::kMaxTaskActions) __builtin_trap();
   for (const sentrel::TaskAction& action : *actions) {
-    // Decoding never makes the text longer than the file it came from.
-    if (action.command.size() + action.arguments.size() > size) __builtin_trap();
+    // Decoding never makes a text longer than the file it came from. (A command left open may
+    // run through the arguments' element, so the two together may be longer.)
+    if (action.command.size() > size || action.arguments.size() > size) __builtin_trap();
   }
   return 0;
 }
